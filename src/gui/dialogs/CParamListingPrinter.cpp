@@ -1,0 +1,65 @@
+// Parameter listing on a printer (see CParamListingPrinter.h).
+#include "CParamListingPrinter.h"
+
+#include "ParamListing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+bool CParamListingPrinter::PrintListing(QPrinter& printer, const CquillTrakDoc& doc, const QString& documentName,
+                                        bool selectionOnly)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QFontMetrics metrics(painter.font());
+    const int h = qMax(1, metrics.height());
+    const int linesPerPage = qMax(10, painter.viewport().height() / h);
+    const auto pages = ParamListing::Layout(doc, ParamListing::OptionsFromSettings(documentName, linesPerPage, selectionOnly));
+    bool first = true;
+    for (const ParamListing::Page& page : pages) {
+        if (!first && !printer.newPage())
+            return false;
+        first = false;
+        for (const ParamListing::Line& line : page)
+            painter.drawText(0, line.y * h + metrics.ascent(), line.text);
+    }
+    return painter.end();
+}
+
+bool CParamListingPrinter::Print(QWidget* parent, const CquillTrakDoc& doc, const QString& documentName)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return PrintListing(printer, doc, documentName, printer.printRange() == QPrinter::Selection);
+}
+
+bool CParamListingPrinter::PrintDirect(const CquillTrakDoc& doc, const QString& documentName)
+{
+    QPrinter printer;
+    return PrintListing(printer, doc, documentName, false);
+}
+
+void CParamListingPrinter::PrintPreview(QWidget* parent, const CquillTrakDoc& doc, const QString& documentName)
+{
+    // The preview asks for the whole job at once; the listing breaks its pages itself.
+    QPrintPreviewDialog preview(parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&doc, &documentName](QPrinter* printer) { PrintListing(*printer, doc, documentName, false); });
+    preview.exec();
+}
+
+bool CParamListingPrinter::PrintToPdf(const CquillTrakDoc& doc, const QString& documentName, const QString& pdfPath)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return PrintListing(printer, doc, documentName, false);
+}
