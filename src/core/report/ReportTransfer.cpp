@@ -60,6 +60,21 @@ QString ReportTransfer::HostText(uint32_t address)
         .arg(address & 0xFF);
 }
 
+DefinitionTransfer::Request ReportTransfer::MakeRequest(const Device& device, const QString& accessCode,
+                                                       const QString& localPath, qint64 expectedSize) const
+{
+    const ReportKindTexts& texts = ReportKindTexts::For(m_display);
+    DefinitionTransfer::Request request;
+    request.host = HostText(device.address);
+    request.ftpPort = device.ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = Latin(texts.remotePath);
+    request.localPath = localPath;
+    request.statusName = Latin(texts.statusName);
+    request.expectedSize = expectedSize;
+    return request;
+}
+
 bool ReportTransfer::CheckDevice(const std::optional<Device>& device)
 {
     if (!device)
@@ -114,14 +129,7 @@ bool ReportTransfer::Dump(const CReport& doc, const std::optional<Device>& devic
     }
 
     m_ui.ProgressBegin(Latin(texts.dumpTitle), QStringLiteral("Downloading image to Corvantix.net..."), 0, size);
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = Latin(texts.remotePath);
-    request.localPath = localPath;
-    request.statusName = Latin(texts.statusName);
-    request.expectedSize = size;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, localPath, size);
     if (wait) {
         m_waiting = true;
         m_transfer->Run(DefinitionTransfer::Direction::Upload, request);
@@ -176,14 +184,7 @@ bool ReportTransfer::Read(CReport& doc, const std::optional<Device>& device, con
     m_target = &doc;
     m_config = config;
     m_tempPath = tempPath;
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = Latin(texts.remotePath);
-    request.localPath = tempPath;
-    request.statusName = Latin(texts.statusName);
-    request.expectedSize = kExpectedFetchSize;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, tempPath, kExpectedFetchSize);
     if (wait) {
         m_waiting = true;
         m_transfer->Run(DefinitionTransfer::Direction::Download, request);

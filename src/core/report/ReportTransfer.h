@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "DefinitionTransfer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,6 @@
 #include <optional>
 
 class CReport;
-class DefinitionTransfer;
 class UserInterface;
 
 class ReportTransfer : public QObject {
@@ -58,6 +58,8 @@ signals:
 
 private:
     bool CheckDevice(const std::optional<Device>& device);
+    DefinitionTransfer::Request MakeRequest(const Device& device, const QString& accessCode, const QString& localPath,
+                                            qint64 expectedSize) const;
     bool OnUploadFinished(bool failed, const QString& message);
     bool OnDownloadFinished(bool failed, const QString& message);
     bool ParseFetched();
