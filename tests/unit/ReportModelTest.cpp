@@ -127,6 +127,10 @@ TEST(ReportDocument, SampleTextsFollowTypeAndRegister)
     ReportItem* none = AddRegisterItem(doc, 4, 0, 0);
     EXPECT_EQ(none->Text(), "<none>");
     EXPECT_EQ(none->RegisterNameText(), "<none>");
+    ReportItem* gone = AddRegisterItem(doc, 4, 1, kUnknown);
+    gone->SetText("stored");
+    gone->ComputeSampleText(false);
+    EXPECT_EQ(gone->Text(), "stored");
 
     ReportItem* user = doc.AddItem(doc.NewItem(5, 0, "TOTAL"));
     user->SetFormat("%5s");
