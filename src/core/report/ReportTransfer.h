@@ -21,6 +21,7 @@
 #include <optional>
 
 class CReport;
+class DefinitionTransfer;
 class UserInterface;
 
 class ReportTransfer : public QObject {
