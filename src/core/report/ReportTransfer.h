@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "CTransferThread.h"
 #include "DefinitionTransfer.h"
 
 #include <QObject>
