@@ -33,7 +33,7 @@ ReportTransfer::ReportTransfer(UserInterface& ui, QObject* parent)
         // Waited-for transfers end in place.
         if (m_waiting)
             return;
-        if (m_target)
+        if (m_reading)
             emit ReadFinished(OnDownloadFinished(failed, message));
         else
             emit DumpFinished(OnUploadFinished(failed, message));
@@ -182,6 +182,7 @@ bool ReportTransfer::Read(CReport& doc, const std::optional<Device>& device, con
         QFile::remove(tempPath);
         return false;
     }
+    m_reading = true;
     m_target = &doc;
     m_config = config;
     m_tempPath = tempPath;
@@ -211,6 +212,7 @@ bool ReportTransfer::OnDownloadFinished(bool failed, const QString& message)
         QFile::remove(m_tempPath);
     m_tempPath.clear();
     m_target = nullptr;
+    m_reading = false;
     return read;
 }
 

@@ -74,6 +74,7 @@ private:
     std::unique_ptr<DefinitionTransfer> m_transfer;
     bool m_display = false;
     bool m_waiting = false;
+    bool m_reading = false; // the running transfer is a Read (its document may be gone by its end)
     // Read: the document being filled, its configuration and the temporary file.
     QPointer<CReport> m_target;
     ConfigImage m_config;
