@@ -199,6 +199,13 @@ TEST(ReportImage, ItemsThatCannotBeEncodedAreRefusedByPosition)
         EXPECT_FALSE(ReportImage::Build(doc, &error));
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.start))) << error.toStdString();
     }
+    CReport wide;
+    wide.AddItem(wide.NewItem(0, 0, "ok"));
+    wide.SetColumns(256);
+    QString wideError;
+    EXPECT_FALSE(ReportImage::Build(wide, &wideError));
+    EXPECT_EQ(wideError, "The device takes 1 to 255 lines per page and columns; this layout has 60 lines and 256 columns.");
+
     // Cancelling stops with no message.
     CReport doc;
     doc.AddItem(doc.NewItem(0, 0, "ok"));
