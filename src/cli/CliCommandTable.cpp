@@ -25,6 +25,7 @@ const CliCommand kCommands[] = {
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"eq", "new|add|check|show|send|fetch FILE.EQF ...", "Create, edit, check, list, send and fetch equation sets.", CmdEq},
 };
 
 void PrintUsage(QTextStream& s)

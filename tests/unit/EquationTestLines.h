@@ -4,6 +4,8 @@
 
 #include "CEquationDoc.h"
 
+#include <gtest/gtest.h>
+
 #include <QString>
 
 inline CEquation CheckedLine(const CEquationDoc& doc, int kind, int number, const QString& typed,
@@ -23,5 +25,9 @@ inline CEquation CheckedLine(const CEquationDoc& doc, int kind, int number, cons
 // Appends a checked line; the line must pass.
 inline CEquation& AddLine(CEquationDoc& doc, int kind, int number, const QString& typed)
 {
-    return doc.AppendLine(CheckedLine(doc, kind, number, typed));
+    QString message;
+    int code = -1;
+    const CEquation line = CheckedLine(doc, kind, number, typed, &message, &code);
+    EXPECT_EQ(code, 0) << qPrintable(typed) << ": " << qPrintable(message);
+    return doc.AppendLine(line);
 }

@@ -248,5 +248,6 @@ bool EquationImage::Read(const QByteArray& fetched, CEquationDoc& doc, UserInter
     }
     for (int i = 0; i < scratch.LineCount(); ++i)
         doc.AppendLine(scratch.Line(i));
+    doc.disableAllInitially = bytes[20] == 0 ? 1 : 0;
     return true;
 }

@@ -45,7 +45,7 @@ public:
     // *error empty).
     static bool Build(const CEquationDoc& doc, QByteArray* image, QString* error, UserInterface* ui = nullptr);
 
-    // Appends the lines of a fetched image to doc. Messages about registers go through ui;
+    // Appends the lines of a fetched image to doc and takes its start-disabled flag. Messages about registers go through ui;
     // the progress window shows "Processing equations ..." and Cancel fails the read. On
     // failure returns false with *error the message (empty when cancelled) and doc unchanged.
     static bool Read(const QByteArray& data, CEquationDoc& doc, UserInterface& ui, QString* error);
