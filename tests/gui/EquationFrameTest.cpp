@@ -1,21 +1,24 @@
 // The equation set editor's window in the application: File New makes it, its lines survive a
-// save and reopen, and Dump and Read move the set through the simulator's FTP server, the read
-// arriving in a new window.
+// save and reopen, Dump and Read move the set through the simulator's FTP server, the read
+// arriving in a new window, and the editor's help topics have their places in the manual.
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUis.h"
+#include "app/CHelp.h"
 #include "app/CMainFrame.h"
 #include "app/CquillTrakApp.h"
 #include "app/DocumentTypes.h"
 #include "equation/CEquationDlg.h"
 #include "equation/CEquationFrame.h"
+#include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
 
 #include "DeviceAddress.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QLineEdit>
@@ -156,4 +159,21 @@ TEST_F(EquationFrameTest, DumpThenReadThroughTheSimulator)
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << readUi.MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Rows(*read), (QStringList{"USERFLOAT1 = USERFLOAT3 + 2", "<NOT USED> = 1"}));
     EXPECT_TRUE(read->IsModified());
+}
+
+TEST_F(EquationFrameTest, HelpTopicsLandOnTheManualsChapter)
+{
+    CEquationFrame* frame = NewSet();
+    ASSERT_NE(frame, nullptr);
+    QFile manual(CHelp::ManualPath());
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << CHelp::ManualPath().toStdString();
+    const QString html = QString::fromUtf8(manual.readAll());
+    CEquationDlg line(frame->Document(), nullptr, frame);
+    CEquationOptionsDlg options(frame->Document(), frame);
+    for (const QWidget* w : {static_cast<QWidget*>(frame->EquationView()), static_cast<QWidget*>(&line),
+                             static_cast<QWidget*>(line.ExpressionEdit()), static_cast<QWidget*>(&options)}) {
+        const int topic = CHelp::TopicOf(w);
+        EXPECT_NE(topic, CHelp::kDefaultTopic);
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"topic-%1\"").arg(topic))) << topic;
+    }
 }
