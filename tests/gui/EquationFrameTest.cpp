@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QSettings>
@@ -159,6 +161,23 @@ TEST_F(EquationFrameTest, DumpThenReadThroughTheSimulator)
     EXPECT_TRUE(finished.at(0).at(0).toBool()) << readUi.MessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Rows(*read), (QStringList{"USERFLOAT1 = USERFLOAT3 + 2", "<NOT USED> = 1"}));
     EXPECT_TRUE(read->IsModified());
+
+    // A read the device refuses (wrong access code) closes the window it opened.
+    m_app.SetUiFactory([this](CDocFrame&) {
+        auto ui = std::make_unique<ScriptedUserInterface>();
+        ui->accessCode = QStringLiteral("1111");
+        m_uis.push_back(ui.get());
+        return ui;
+    });
+    const qsizetype before = m_app.DefinitionFrames().size();
+    QPointer<CEquationFrame> refused = frame->Read();
+    ASSERT_FALSE(refused.isNull());
+    QSignalSpy failed(&refused->Transfer(), &EquationTransfer::ReadFinished);
+    ASSERT_TRUE(failed.wait(30000));
+    EXPECT_FALSE(failed.at(0).at(0).toBool());
+    EXPECT_EQ(m_uis.back()->messages.back().caption, QStringLiteral("Error retrieving equation set"));
+    QTRY_VERIFY_WITH_TIMEOUT(refused.isNull() || !refused->isVisible(), 5000);
+    EXPECT_EQ(m_app.DefinitionFrames().size(), before);
 }
 
 TEST_F(EquationFrameTest, HelpTopicsLandOnTheManualsChapter)
