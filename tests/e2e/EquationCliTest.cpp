@@ -182,3 +182,45 @@ TEST(EquationCliTest, SendAndFetchThroughTheDevice)
         << qPrintable(r.err);
     EXPECT_FALSE(QFile::exists(never));
 }
+
+TEST(EquationCliTest, ImageBuildAndReadRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString set = dir.filePath(QStringLiteral("SET.EQF"));
+    const QString image = dir.filePath(QStringLiteral("EQUATION.CFG"));
+    const QString back = dir.filePath(QStringLiteral("BACK.EQF"));
+    const QString again = dir.filePath(QStringLiteral("AGAIN.CFG"));
+    ASSERT_EQ(Eq({QStringLiteral("new"), set}).exitCode, 0);
+    auto runImage = [](QStringList args) {
+        args.prepend(QStringLiteral("image"));
+        return testsupport::RunCli(args);
+    };
+    // Only comments: nothing the device could run.
+    ASSERT_EQ(Eq({QStringLiteral("add"), set, QStringLiteral("--target"), QStringLiteral("COMMENT"), QStringLiteral("x")}).exitCode, 0);
+    testsupport::CliRun r = runImage({QStringLiteral("build"), set, QStringLiteral("-o"), image});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("All lines contain comments. Nothing to download."))) << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(image));
+
+    ASSERT_EQ(Eq({QStringLiteral("add"), set, QStringLiteral("--target"), QStringLiteral("TEMPBOOL2"),
+                  QStringLiteral("7 IF @69140483 > 5")}).exitCode, 0);
+    ASSERT_EQ(Eq({QStringLiteral("add"), set, QStringLiteral("--target"), QStringLiteral("USERBOOL9"),
+                  QStringLiteral("TEMPBOOL2 XOR NOT TRUE")}).exitCode, 0);
+    r = runImage({QStringLiteral("build"), set, QStringLiteral("-o"), image});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    r = runImage({QStringLiteral("read"), image, QStringLiteral("--kind"), QStringLiteral("equation"), QStringLiteral("-o"), back});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    r = Eq({QStringLiteral("show"), back});
+    EXPECT_EQ(r.OutText(), QStringLiteral("TEMPBOOL1 = 7 IF USERFLOAT3 > 5\nUSERBOOL9 = TEMPBOOL1 XOR NOT 1\n"));
+    r = runImage({QStringLiteral("build"), back, QStringLiteral("-o"), again});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    QFile a(image);
+    QFile b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray first = a.readAll();
+    // The header counts the comment line of the first set; the records and constants match.
+    EXPECT_EQ(first.mid(24, 2).toHex(), QByteArray("0003"));
+    const QByteArray second = b.readAll();
+    EXPECT_EQ(second.mid(24, 2).toHex(), QByteArray("0002"));
+    EXPECT_EQ(first.mid(26, first.size() - 30), second.mid(26, second.size() - 30));
+}
