@@ -20,6 +20,12 @@ const char kNoTemporaryFile[] = "Cannot create temporary file";
 const char kCannotOpenTemporary[] = "Unable to open temporary file";
 constexpr qint64 kExpectedReadSize = 65535;
 
+// The FTP host: the device address as dotted text, most significant byte first.
+QString HostText(uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(address >> 24).arg((address >> 16) & 0xFF).arg((address >> 8) & 0xFF).arg(address & 0xFF);
+}
+
 } // namespace
 
 EquationTransfer::EquationTransfer(UserInterface& ui, QObject* parent)
@@ -73,7 +79,7 @@ bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>
     m_ui.ProgressSetText(QString::fromLatin1(kSending));
 
     DefinitionTransfer::Request request;
-    request.host = device->host;
+    request.host = HostText(device->address);
     request.ftpPort = device->ftpPort;
     request.accessCode = *accessCode;
     request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
@@ -115,7 +121,7 @@ bool EquationTransfer::Read(CEquationDoc& doc, const std::optional<Device>& devi
     }
 
     DefinitionTransfer::Request request;
-    request.host = device->host;
+    request.host = HostText(device->address);
     request.ftpPort = device->ftpPort;
     request.accessCode = *accessCode;
     request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
