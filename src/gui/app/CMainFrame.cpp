@@ -65,7 +65,12 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     setCentralWidget(m_splitter);
     resize(760, 480);
 
-    m_tree->SetSectionChangedHandler([this] { m_list->OnUpdate(); });
+    // A new section in the tree updates the document's other views: the list, and the
+    // terminal window's view (its input and last command start afresh).
+    m_tree->SetSectionChangedHandler([this] {
+        m_list->OnUpdate();
+        CEmulatorFrame::UpdateFor(*this);
+    });
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
     m_list->SetParamEditor([this](DBParam& p) { return EditParam(this, m_doc, p, m_connection->Link(), *m_ui); });
