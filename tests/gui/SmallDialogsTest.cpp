@@ -64,6 +64,42 @@ TEST(CommSetupDialogTest, PortSettingsShowAndWriteTheStoredModeText)
     EXPECT_EQ(dialog.Address(), 0x0A000003u);
 }
 
+TEST(CommSetupDialogTest, TheAddressFieldTakesOnlyAnAddressAndOkRefusesAnIncompleteOne)
+{
+    EnsureGuiApp();
+    const uint32_t start = 0xC0A80107u; // 192.168.1.7
+    CCommSetupDialog dialog(0, start);
+    QStringList shown;
+    dialog.SetMessageSink([&shown](const QString& text) { shown << text; });
+    dialog.show();
+    // Typed keys that would make something other than (the start of) an address are refused.
+    const struct {
+        const char* typed;
+        const char* held;
+    } cases[] = {
+        {"10.0.0.9", "10.0.0.9"},    {"192.168.1.256", "192.168.1.25"}, {"1..2", "1.2"},
+        {"abc1.2x", "1.2"},          {"1.2.3.4.5", "1.2.3.45"},         {"300", "30"},
+    };
+    for (const auto& c : cases) {
+        dialog.AddressEdit()->clear();
+        QTest::keyClicks(dialog.AddressEdit(), QLatin1String(c.typed));
+        EXPECT_EQ(dialog.AddressEdit()->text(), QLatin1String(c.held)) << c.typed;
+    }
+
+    // An address still being typed is not silently dropped: OK says so and stays open.
+    dialog.AddressEdit()->clear();
+    QTest::keyClicks(dialog.AddressEdit(), QLatin1String("10.0."));
+    dialog.accept();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Enter an IP address of four numbers from 0 to 255.")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Address(), start);
+
+    QTest::keyClicks(dialog.AddressEdit(), QLatin1String("0.9"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Address(), 0x0A000009u);
+}
+
 TEST(StringArrayDialogTest, OkWithoutSelectionHandsBackMinusOne)
 {
     EnsureGuiApp();

@@ -1,15 +1,17 @@
 // Communications setup dialog (see CCommSetupDialog.h).
 #include "CCommSetupDialog.h"
 
+#include "CIPParamEdit.h"
+#include "CIpAddressEdit.h"
 #include "CPortSettings.h"
 #include "CommSettings.h"
-#include "ValueFormat.h"
+#include "UserInterface.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,7 +22,7 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
 {
     setWindowTitle(QStringLiteral("Corvantix.net Liquid Communications Setup"));
     setProperty("helpContext", 140);
-    m_addressEdit = new QLineEdit(IpDottedText(address), this);
+    m_addressEdit = new CIpAddressEdit(address, this);
     m_port = new QComboBox(this);
     m_port->addItem(QStringLiteral("TCP/IP"));
     for (int n = 1; n <= 99; ++n)
@@ -44,13 +46,16 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
     layout->addWidget(buttons);
 
     m_runPortDialog = [](CPortSettings& dialog) { return dialog.exec() == QDialog::Accepted; };
+    m_showMessage = [this](const QString& text) {
+        QMessageBox::warning(this, UserInterface::ApplicationTitle(), text);
+    };
 }
 
 void CCommSetupDialog::ReadFields()
 {
     m_portIndex = m_port->currentIndex();
-    // An address field that does not read as an address keeps the address it started with.
-    if (const std::optional<uint32_t> address = ParseDottedIp(m_addressEdit->text()))
+    // An address still being typed is not taken (OK refuses it); the port settings need none.
+    if (const std::optional<uint32_t> address = m_addressEdit->Address())
         m_address = *address;
 }
 
@@ -69,6 +74,11 @@ void CCommSetupDialog::EditPortSettings()
 
 void CCommSetupDialog::accept()
 {
+    if (!m_addressEdit->Address()) {
+        m_showMessage(CIPParamEdit::AddressMessage());
+        m_addressEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ReadFields();
     QDialog::accept();
 }
