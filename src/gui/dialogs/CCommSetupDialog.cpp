@@ -65,11 +65,15 @@ void CCommSetupDialog::EditPortSettings()
     if (m_portIndex == 0)
         return;
     const LineSettings settings = CommSettings::ReadLineSettings(m_portIndex, CommSettings::DialogDefaultModeText());
-    CPortSettings dialog(m_portIndex, settings, CommSettings::ReadProtocolKind(m_portIndex), this);
+    const QString device = CommSettings::DeviceName(m_portIndex);
+    CPortSettings dialog(m_portIndex, settings, CommSettings::ReadProtocolKind(m_portIndex), device, this);
     if (!m_runPortDialog(dialog))
         return;
     CommSettings::WriteModeText(m_portIndex, dialog.Settings());
     CommSettings::WriteProtocolKind(m_portIndex, dialog.ProtocolIndex());
+    // An unchanged device stays unwritten, so a port never set keeps following the default.
+    if (dialog.Device() != device)
+        CommSettings::WriteDeviceName(m_portIndex, dialog.Device());
 }
 
 void CCommSetupDialog::accept()
