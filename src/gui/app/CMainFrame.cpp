@@ -65,7 +65,12 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     setCentralWidget(m_splitter);
     resize(760, 480);
 
-    m_tree->SetSectionChangedHandler([this] { m_list->OnUpdate(); });
+    // A new section in the tree updates the document's other views: the list, and the
+    // terminal window's view (its input and last command start afresh).
+    m_tree->SetSectionChangedHandler([this] {
+        m_list->OnUpdate();
+        CEmulatorFrame::UpdateFor(*this);
+    });
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
     m_list->SetParamEditor([this](DBParam& p) { return EditParam(this, m_doc, p, m_connection->Link(), *m_ui); });
@@ -353,7 +358,6 @@ void CMainFrame::CreateCommands()
 
     AddCommand(59392, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddCommand(59393, QStringLiteral("&Status Bar"))->setCheckable(true);
-    AddCommand(57653, QStringLiteral("S&plit"));
 
     AddCommand(143, QStringLiteral("Options for this Corvantix.net Liquid..."));
     AddCommand(11842, QStringLiteral("General Options..."));
@@ -393,7 +397,9 @@ void CMainFrame::CreateMenus()
     tools->addAction(Command(167));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    for (int id : {59392, 59393, 57653})
+    // No "Split" entry: the tree and the list are fixed panes, and a second list would show the
+    // same section again, so splitting offers nothing a technician could use.
+    for (int id : {59392, 59393})
         view->addAction(Command(id));
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
