@@ -15,16 +15,6 @@
 #include <QMenu>
 #include <QTimer>
 
-namespace {
-
-QString DottedHost(uint32_t address)
-{
-    return QString::asprintf("%d.%d.%d.%d", int(address >> 24 & 0xFF), int(address >> 16 & 0xFF),
-                             int(address >> 8 & 0xFF), int(address & 0xFF));
-}
-
-} // namespace
-
 CEquationFrame::CEquationFrame(CquillTrakApp& app)
     : CDefinitionFrame(app, DocumentTypes::kEquationSet)
     , m_transfer(Ui())
@@ -137,7 +127,7 @@ std::optional<EquationTransfer::Device> CEquationFrame::ChooseDevice()
     if (!link)
         return std::nullopt;
     EquationTransfer::Device device;
-    device.host = DottedHost(configuration->Document().deviceAddress);
+    device.address = configuration->Document().deviceAddress;
     device.network = link->Port().IsNetwork();
     return device;
 }
