@@ -46,6 +46,20 @@ bool EquationTransfer::CheckDevice(const std::optional<Device>& device)
     return true;
 }
 
+DefinitionTransfer::Request EquationTransfer::MakeRequest(const Device& device, const QString& accessCode,
+                                                       qint64 expectedSize) const
+{
+    DefinitionTransfer::Request request;
+    request.host = HostText(device.address);
+    request.ftpPort = device.ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
+    request.localPath = m_localPath;
+    request.statusName = QString::fromLatin1(kStatusName);
+    request.expectedSize = expectedSize;
+    return request;
+}
+
 bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>& device, bool wait)
 {
     if (m_transfer.IsRunning())
@@ -78,14 +92,7 @@ bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>
     }
     m_ui.ProgressSetText(QString::fromLatin1(kSending));
 
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
-    request.localPath = m_localPath;
-    request.statusName = QString::fromLatin1(kStatusName);
-    request.expectedSize = image.size();
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, image.size());
     m_pending = Pending::Dump;
     m_result = false;
     if (wait) {
@@ -120,14 +127,7 @@ bool EquationTransfer::Read(CEquationDoc& doc, const std::optional<Device>& devi
         return false;
     }
 
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
-    request.localPath = m_localPath;
-    request.statusName = QString::fromLatin1(kStatusName);
-    request.expectedSize = kExpectedReadSize;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, kExpectedReadSize);
     m_pending = Pending::Read;
     m_readInto = &doc;
     m_result = false;

@@ -58,6 +58,8 @@ signals:
 
 private:
     bool CheckDevice(const std::optional<Device>& device);
+    // The transfer of CONFIG/EQUATION.CFG to or from the local file in m_localPath.
+    DefinitionTransfer::Request MakeRequest(const Device& device, const QString& accessCode, qint64 expectedSize) const;
     void OnFinished(bool failed, const QString& message);
 
     UserInterface& m_ui;
