@@ -31,7 +31,10 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     CquillTrakDoc doc;
     session.StoreAddressIn(doc);
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    connection->Connect(false);
+    // The terminal works without an answering device too (its own commands, SHELL lines),
+    // so a failed contact is said on stderr and the session goes on.
+    if (connection->Connect(false) < CquillTrakDoc::ReadOnly)
+        ctx.err << "quarrant: " << session.NotAnsweringText(*connection) << "\n";
 
     TerminalSession terminal(session.Ui());
     WireTerminalToCli(terminal, *connection, doc, ctx);
