@@ -23,18 +23,25 @@ FtpCliRun RunQuarrant(const QStringList& args)
     return {r.exitCode, r.OutText(), r.err};
 }
 
+// Starts the simulator with its FTP server (access code 77) in root; *ftpPort is its port.
+void StartWithFtp(SimProcess& sim, const QString& root, QString* ftpPort)
+{
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
+                           QStringLiteral("--access-code"), QStringLiteral("77")}))
+        << qPrintable(sim.Error());
+    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
+    *ftpPort = m.captured(1);
+}
+
 } // namespace
 
 TEST(FtpCliTest, PutAndGetRoundTripThroughTheDevice)
 {
     SimProcess sim;
     const QString root = sim.TempPath(QStringLiteral("ftp"));
-    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
-                           QStringLiteral("--access-code"), QStringLiteral("77")}))
-        << qPrintable(sim.Error());
-    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
-    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
-    const QString ftpPort = m.captured(1);
+    QString ftpPort;
+    ASSERT_NO_FATAL_FAILURE(StartWithFtp(sim, root, &ftpPort));
     const QString device = QStringLiteral("tcp:127.0.0.1");
 
     QByteArray content;
@@ -87,13 +94,10 @@ TEST(FtpCliTest, GetReplacesTheLocalFileOnlyWithACompleteFile)
 {
     SimProcess sim;
     const QString root = sim.TempPath(QStringLiteral("ftp"));
-    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
-                           QStringLiteral("--access-code"), QStringLiteral("77")}))
-        << qPrintable(sim.Error());
-    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
-    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
+    QString ftpPort;
+    ASSERT_NO_FATAL_FAILURE(StartWithFtp(sim, root, &ftpPort));
     const QStringList common{QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1"), QStringLiteral("--ftp-port"),
-                             m.captured(1), QStringLiteral("--access-code"), QStringLiteral("77")};
+                             ftpPort, QStringLiteral("--access-code"), QStringLiteral("77")};
     auto get = [&](const QString& remote, const QString& local) {
         return RunQuarrant(QStringList{QStringLiteral("ftp"), QStringLiteral("get")} + common + QStringList{remote, local});
     };
