@@ -72,7 +72,8 @@ private:
 int CmdFtp(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("The device: tcp:A.B.C.D (its FTP port is given with --ftp-port)."),
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("The device: tcp:A.B.C.D (its FTP port is given with --ftp-port)."),
                                     QStringLiteral("DEV"));
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"),
                                      QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
@@ -120,8 +121,10 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     if (!get && !QFileInfo(local).isFile())
         return FailFileArgument(ctx, local, QStringLiteral("%1 is not a file").arg(local));
     // The download's file until it is complete, in LOCAL's folder so it can take LOCAL's place.
+    // A LOCAL ending in a folder separator only creates that folder: nothing to replace.
+    const bool viaPartial = get && !local.endsWith(QLatin1Char('/')) && !local.endsWith(QLatin1Char('\\'));
     QTemporaryFile partial(local + QStringLiteral(".part-XXXXXX"));
-    if (get && !partial.open())
+    if (viaPartial && !partial.open())
         return Fail(ctx, QStringLiteral("Unable to create file %1").arg(local));
 
     CTransferThread* thread = nullptr;
@@ -132,7 +135,7 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->SetDeviceDefaults(address->Host(), parser.value(accessCode));
     thread->SetPort(port);
     thread->SetRemotePath(positional[1]);
-    thread->SetLocalPath(get ? partial.fileName() : local);
+    thread->SetLocalPath(viaPartial ? partial.fileName() : local);
 
     ProgressPrinter printer;
     QObject::connect(thread, &CTransferThread::ProgressStatus, thread,
@@ -151,7 +154,7 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->FinishTransfer(); // deletes the thread object
     if (failed)
         return Fail(ctx, message);
-    if (get) {
+    if (viaPartial) {
         // A replaced file keeps its permissions; a new one gets the usual ones.
         partial.setPermissions(QFileInfo::exists(local) ? QFile::permissions(local)
                                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner

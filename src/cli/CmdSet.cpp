@@ -10,9 +10,9 @@
 #include "CliFileArgument.h"
 #include "ConsoleUserInterface.h"
 #include "CquillTrakDoc.h"
+#include "EditChecks.h"
 #include "ParamEdit.h"
 #include "Section.h"
-#include "EditChecks.h"
 #include "ValueFormat.h"
 
 namespace {
