@@ -51,12 +51,14 @@ TEST(UpdateCheckTest, RevisionFileDecides)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(remote);
-        if (c.serverFile)
+        if (c.serverFile) {
             ASSERT_TRUE(WriteFile(remote, *c.serverFile));
+        }
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
-        if (c.staleLocal)
+        if (c.staleLocal) {
             ASSERT_TRUE(WriteFile(work.filePath(QStringLiteral("rev.TXT")), *c.staleLocal));
+        }
 
         ScriptedUserInterface ui;
         InternetSession internet;
@@ -66,8 +68,9 @@ TEST(UpdateCheckTest, RevisionFileDecides)
         EXPECT_EQ(check.Run(), c.outcome);
         EXPECT_EQ(ui.MessageTexts(), c.messages);
         EXPECT_EQ(check.Failed(), !c.serverFile.has_value());
-        if (c.outcome == UpdateCheck::Outcome::InstallerChosen)
+        if (c.outcome == UpdateCheck::Outcome::InstallerChosen) {
             EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Quarrant for Corvantix.net Liquid Upgrade Wizard"));
+        }
         EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("rev.TXT"))));
         EXPECT_EQ(QFile::exists(work.filePath(QStringLiteral("REV.TXT"))), c.serverFile.has_value());
     }
