@@ -3,6 +3,7 @@
 
 #include "app/CUrlOpener.h"
 #include "app/CquillTrakApp.h"
+#include "app/FirstPaint.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
@@ -25,6 +26,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
@@ -97,12 +99,17 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
+    DeviceConnection::LinkFactory factory;
     if (device) {
         const DeviceAddress address = *device;
-        m_connection->SetLinkFactory([address](const CquillTrakDoc&) {
+        factory = [address](const CquillTrakDoc&) {
             QString error;
             return address.MakeProtocol({}, &error);
-        });
+        };
+        m_connection->SetLinkFactory(factory);
     }
     if (device && device->AddressKind() == DeviceAddress::Kind::Tcp) {
         // The link settings as the document keeps them, so Save stores this device.
@@ -120,17 +127,39 @@ void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
     m_doc.SetModifiedFlag(false);
     m_path.clear();
     InitialUpdate();
+    if (later)
+        ConnectLater(factory);
 }
 
 bool CMainFrame::OpenDocument(const QString& path, QString* error)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
     if (!m_doc.OpenFile(path, *m_ui, error))
-        return false;
+        return false; // the frame is not shown and goes
     m_path = QFileInfo(path).absoluteFilePath();
     m_doc.title = QFileInfo(path).fileName();
     m_doc.SetModifiedFlag(false);
     InitialUpdate();
+    if (later)
+        ConnectLater({});
     return true;
+}
+
+void CMainFrame::ConnectLater(const DeviceConnection::LinkFactory& factory)
+{
+    m_connection = std::make_unique<DeviceConnection>(m_doc, *m_ui);
+    if (factory)
+        m_connection->SetLinkFactory(factory);
+    SetPaneText(kMessagePane, QStringLiteral("Attempting to contact Corvantix.net Liquid ..."));
+    FirstPaint::Then(this, [this] {
+        // What the document's connect step does after File New or loading.
+        m_connection->DropLink();
+        m_connection->Connect(true);
+        UpdateAllViews();
+        UpdateIdle();
+    });
 }
 
 void CMainFrame::InitialUpdate()

@@ -39,6 +39,10 @@ public:
     void NewDocument(const std::optional<DeviceAddress>& device = std::nullopt);
     // Loads a file; on failure returns false with *error, and the frame is not to be shown.
     bool OpenDocument(const QString& path, QString* error);
+    // The next NewDocument or OpenDocument makes the document without contacting its device;
+    // the frame contacts it once it has been shown and painted, the message pane saying so
+    // meanwhile. Start-up uses it so the first window appears before any device exchange.
+    void ConnectAfterFirstPaint() { m_connectAfterPaint = true; }
 
     // Save and Save As; false when the user cancelled or the file could not be written (the
     // failure was shown).
@@ -86,6 +90,9 @@ private:
     void InitialUpdate();
     bool SaveTo(const QString& path);
     void OnDeviceOptions();
+    // The document was made without its connect step: a new connection (which installs the
+    // document's hooks again) contacts the device after the first paint.
+    void ConnectLater(const DeviceConnection::LinkFactory& factory);
 
     CquillTrakDoc m_doc;
     std::unique_ptr<UserInterface> m_ui;
@@ -94,4 +101,5 @@ private:
     CDirectoryTreeView* m_tree = nullptr;
     CParamListView* m_list = nullptr;
     QString m_path;
+    bool m_connectAfterPaint = false;
 };
