@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -31,6 +33,9 @@
 namespace {
 
 const QString kFilter = QStringLiteral("Quarrant Files (*.qcf)");
+// Where the last closed configuration frame left its window and its splitter.
+const QString kGeometryKey = QStringLiteral("Layout/MainFrameGeometry");
+const QString kSplitterKey = QStringLiteral("Layout/MainFrameSplitter");
 
 // The device commands this frame carries out itself; the others stay disabled here.
 constexpr DocumentCommand kDeviceCommands[] = {
@@ -65,7 +70,7 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({170, 400});
     setCentralWidget(m_splitter);
-    resize(760, 480);
+    RestoreLayout();
 
     // A new section in the tree updates the document's other views: the list, and the
     // terminal window's view (its input and last command start afresh).
@@ -242,8 +247,29 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SaveLayout();
     App().FrameClosing(this);
     event->accept();
+}
+
+void CMainFrame::RestoreLayout()
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+        // First start: room for the tree and all list columns, within the screen.
+        QSize size(980, 620);
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableSize() * 9 / 10);
+        resize(size);
+    }
+    m_splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+}
+
+void CMainFrame::SaveLayout() const
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kSplitterKey, m_splitter->saveState());
 }
 
 void CMainFrame::RunCommand(DocumentCommand command)

@@ -1,6 +1,8 @@
 // The frame of a configuration document: the document itself, its device connection and its
 // user interface, a splitter with the directory tree (left, 170 wide) and the parameter list,
-// the configuration menus, and the connection indicator in the status panes.
+// the configuration menus, and the connection indicator in the status panes. A new frame takes
+// the window size and position and the splitter position the last closed one left (settings
+// group "Layout").
 //
 // Invariants: the connection is destroyed before the document (it removes its hooks from it),
 // and the views before either. Every device command is enabled by IsCommandEnabled and only
@@ -93,6 +95,8 @@ private:
     // The document was made without its connect step: a new connection (which installs the
     // document's hooks again) contacts the device after the first paint.
     void ConnectLater(const DeviceConnection::LinkFactory& factory);
+    void RestoreLayout();
+    void SaveLayout() const;
 
     CquillTrakDoc m_doc;
     std::unique_ptr<UserInterface> m_ui;
