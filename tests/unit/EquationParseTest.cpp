@@ -106,11 +106,13 @@ TEST(EquationParse, TargetChecksAndTheirMessages)
         {DigOut1, 1, "1 + 2 + 3 + 4", "DIGOUT1 = 1 + 2 + 3 + 4"},
         {Timer1 + 2, 3, "5++3", "Error 6 - MISSING OPERAND"},
         {TempBool, 1, "", "Error 1 - NO VALUE SPECIFIED"},
+        {Comment, 1, "caf\xc3\xa9 \xe2\x82\xac", "Error 2 - UNRECOGNIZED ENTRY"},
+        {Comment, 1, "caf\xc3\xa9", ";  caf\xc3\xa9"},
     };
     for (const auto& c : cases) {
         QString message;
-        CheckedLine(doc, c.target, c.number, QString::fromLatin1(c.expression), &message);
-        EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.expression;
+        CheckedLine(doc, c.target, c.number, QString::fromUtf8(c.expression), &message);
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.expression;
     }
 }
 

@@ -288,6 +288,11 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
         return ok;
     };
     if (IsComment()) {
+        // The file keeps comments as 8-bit text: a character it cannot hold is refused.
+        for (QChar c : expression) {
+            if (c.unicode() > 0xFF)
+                return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
+        }
         text = CommentLine(expression).text;
         return result(ParseOk, text, true);
     }
