@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     CEquation line;
-    line.targetKind = data[0] % Equation::Comment; // every target but the comment
+    line.targetKind = data[0] % Equation::kTargetCount;
+    if (line.IsComment())
+        line.targetKind = Equation::NotUsed; // comments are not parsed
     line.targetNumber = int16_t(Equation::FixedTargetNumber(line.targetKind).value_or(data[0] % 53));
     QString expression = QString::fromLatin1(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     QString message;
