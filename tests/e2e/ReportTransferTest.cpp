@@ -179,4 +179,11 @@ TEST_F(ReportTransferTest, DisplayInTheBackgroundEndsThroughTheEventLoop)
     EXPECT_EQ(back.ItemAt(0)->Attribute(), 48);
     EXPECT_EQ(back.ItemAt(1)->Text(), doc.ItemAt(1)->Text());
     EXPECT_TRUE(Contains(m_ui.progressTexts, "Processing display ..."));
+
+    // The document closed while its read runs: the read ends as failed and touches nothing.
+    auto* closed = new CDisplay;
+    ASSERT_TRUE(m_transfer.Read(*closed, Device(), ConfigImage(), false));
+    delete closed;
+    EXPECT_FALSE(runUntil(m_transfer, &ReportTransfer::ReadFinished));
+    EXPECT_FALSE(m_transfer.IsRunning());
 }
