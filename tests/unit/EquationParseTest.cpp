@@ -47,6 +47,8 @@ TEST_P(EquationParseCases, CodeAndSlots)
     EXPECT_EQ(code, c.code) << c.expression << " -> " << qPrintable(message);
     if (c.code != 0)
         EXPECT_TRUE(message.startsWith(CEquation::ErrorMessage(c.code))) << qPrintable(message);
+    else // the list shows an accepted line as the check showed it
+        EXPECT_EQ(line.DisplayText(doc), message) << c.expression;
     if (c.layout) {
         QStringList kinds;
         for (int i = 0; i < line.OperandCount(); ++i)
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5 + 6", 8, nullptr},
         ParseCase{TempBool, "3 IF 1", 0, "2 2 / 6"}, ParseCase{TempBool, "1 > 2 IF 3", 10, nullptr},
         ParseCase{TempBool, "IF 3", 6, nullptr}, ParseCase{TempBool, "3 IF NOT 1", 0, "2 2 / 6 2"},
-        ParseCase{TempBool, "3 IF + 1", 6, nullptr},
+        ParseCase{TempBool, "3 IF + 1", 6, nullptr}, ParseCase{TempBool, "5 > NOT 3", 6, nullptr},
+        ParseCase{TempBool, "5 > ABS 3", 6, nullptr}, ParseCase{TempBool, "1 + 2 NOT 3", 5, nullptr},
         ParseCase{TempFloat, "256", 0, "3 / "}, ParseCase{TempFloat, "2.0", 0, "3 / "},
         ParseCase{TempFloat, "255", 0, "2 / "}, ParseCase{TempFloat, "5 -2", 0, "2 3 / 16"},
         ParseCase{TempFloat, "-2", 0, "3 / "}, ParseCase{TempFloat, "1E999", 4, nullptr},

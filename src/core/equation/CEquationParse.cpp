@@ -172,6 +172,10 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 return fail(MissingOperand, tokenAt);
             if (boolOrArith && previous == Previous::IfOp && *op != OpNot)
                 return fail(MissingOperand, tokenAt);
+            // A prefix operator stands before its operand only at the start or after IF; after a
+            // comparison its operand would be shown, stored and sent in the wrong place.
+            if (info.prefix && previous == Previous::ComparisonOp)
+                return fail(MissingOperand, tokenAt);
             if (*op == OpIf && operatorsTaken != 0)
                 return fail(NoOperatorsBeforeIf, tokenAt);
             if (!takeOperator(*op))
