@@ -1,8 +1,8 @@
 // Fuzz target: the first byte picks a target and its number, the rest is typed as an
 // equation line's expression and goes through the line check (separation, parse, target
 // checks) in a set that defines a few temporaries. Besides the sanitizers' checks it asserts
-// that a line that passes the check compiles into an image record, and that a refused line
-// comes with its message.
+// that a line that passes the check compiles into an image record and is shown the same when
+// the list is refreshed, and that a refused line comes with its message.
 #include "CEquationDoc.h"
 #include "EquationPools.h"
 
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t record[CEquation::kImageRecordSize];
     if (code != 0 || !line.CompileLine(record, pools, *set))
         std::abort();
-    (void)line.DisplayText(*set);
+    // The list shows the line as the check showed it.
+    if (line.DisplayText(*set) != message)
+        std::abort();
     return 0;
 }

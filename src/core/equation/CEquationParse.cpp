@@ -162,7 +162,9 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 if (previousOperator == OpNot)
                     return fail(SyntaxError, tokenAt); // NOT NOT
                 operators[size_t(operatorsTaken - 1)] |= kNegated;
-                previous = Previous::Nothing; // a negating NOT counts as neither class
+                // The negated operator still waits for its operand: another operator after
+                // "AND NOT" would leave it without one.
+                previous = Previous::BooleanOp;
                 previousOperator = OpNot;
                 lastWasOperator = true;
                 continue;
@@ -172,12 +174,14 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 return fail(MissingOperand, tokenAt);
             if (boolOrArith && previous == Previous::IfOp && *op != OpNot)
                 return fail(MissingOperand, tokenAt);
-            // A prefix operator stands before its operand only at the start or after IF; after a
-            // comparison its operand would be shown, stored and sent in the wrong place.
-            if (info.prefix && previous == Previous::ComparisonOp)
-                return fail(MissingOperand, tokenAt);
             if (*op == OpIf && operatorsTaken != 0)
                 return fail(NoOperatorsBeforeIf, tokenAt);
+            // A comparison may end the line, but no operator may follow another one (but NOT
+            // after IF): the operator before would be left without its operand, and the line
+            // would be shown, stored and sent with its operands out of place.
+            const bool afterOperator = previous != Previous::Nothing && previous != Previous::Operand;
+            if (afterOperator && !(*op == OpNot && previous == Previous::IfOp))
+                return fail(MissingOperand, tokenAt);
             if (!takeOperator(*op))
                 return fail(TooManyOperations, tokenAt);
             if (*op == OpNot)
