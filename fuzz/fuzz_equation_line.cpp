@@ -1,10 +1,13 @@
 // Fuzz target: the first byte picks a target and its number, the rest is typed as an
 // equation line's expression and goes through the line check (separation, parse, target
 // checks) in a set that defines a few temporaries. Besides the sanitizers' checks it asserts
-// that a line that passes the check compiles into an image record, and that a refused line
-// comes with its message.
+// that a line that passes the check compiles into an image record, is shown the same when
+// the list is refreshed and survives reading back from the set's image, and that a refused
+// line comes with its message.
 #include "CEquationDoc.h"
+#include "EquationImage.h"
 #include "EquationPools.h"
+#include "../tests/support/SilentUserInterface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     CEquation line;
-    line.targetKind = data[0] % Equation::Comment; // every target but the comment
+    line.targetKind = data[0] % Equation::kTargetCount;
+    if (line.IsComment())
+        line.targetKind = Equation::NotUsed; // comments are not parsed
     line.targetNumber = int16_t(Equation::FixedTargetNumber(line.targetKind).value_or(data[0] % 53));
     QString expression = QString::fromLatin1(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     QString message;
@@ -43,6 +48,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t record[CEquation::kImageRecordSize];
     if (code != 0 || !line.CompileLine(record, pools, *set))
         std::abort();
-    (void)line.DisplayText(*set);
+    // The list shows the line as the check showed it.
+    if (line.DisplayText(*set) != message)
+        std::abort();
+    // A set read back from its image builds again, and from then on reads back to the same
+    // image (the first read may turn a temporary that no line uses into "<NOT USED>").
+    // IFF shares its image code with IF, so it comes back as IF by design.
+    for (int32_t op : line.operators) {
+        if ((op & 0xFF) == Equation::OpIff)
+            return 0;
+    }
+    CEquationDoc doc;
+    for (int i = 0; i < set->LineCount(); ++i)
+        doc.AppendLine(set->Line(i));
+    doc.AppendLine(line);
+    SilentUserInterface ui;
+    QByteArray image;
+    CEquationDoc back;
+    QByteArray again;
+    CEquationDoc backAgain;
+    QByteArray third;
+    if (!EquationImage::Build(doc, &image, nullptr) || !EquationImage::Read(image, back, ui, nullptr)
+        || !EquationImage::Build(back, &again, nullptr) || !EquationImage::Read(again, backAgain, ui, nullptr)
+        || !EquationImage::Build(backAgain, &third, nullptr) || third != again)
+        std::abort();
     return 0;
 }

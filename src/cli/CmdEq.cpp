@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 using namespace Equation;
 
@@ -86,10 +85,6 @@ std::optional<CEquation> CheckLine(CliContext& ctx, const CEquationDoc& doc, con
     QString expression = typed;
     if (expression.size() > CEquation::kMaxExpressionLength) {
         ctx.err << "quarrant eq: the expression holds at most " << CEquation::kMaxExpressionLength << " characters\n";
-        return std::nullopt;
-    }
-    if (line.IsComment() && !expression.contains(QRegularExpression(QStringLiteral("^[\\x{0}-\\x{ff}]*$")))) {
-        ctx.err << "quarrant eq: a comment holds only Latin-1 characters\n";
         return std::nullopt;
     }
     QString message;

@@ -47,6 +47,8 @@ TEST_P(EquationParseCases, CodeAndSlots)
     EXPECT_EQ(code, c.code) << c.expression << " -> " << qPrintable(message);
     if (c.code != 0)
         EXPECT_TRUE(message.startsWith(CEquation::ErrorMessage(c.code))) << qPrintable(message);
+    else // the list shows an accepted line as the check showed it
+        EXPECT_EQ(line.DisplayText(doc), message) << c.expression;
     if (c.layout) {
         QStringList kinds;
         for (int i = 0; i < line.OperandCount(); ++i)
@@ -74,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5 + 6", 8, nullptr},
         ParseCase{TempBool, "3 IF 1", 0, "2 2 / 6"}, ParseCase{TempBool, "1 > 2 IF 3", 10, nullptr},
         ParseCase{TempBool, "IF 3", 6, nullptr}, ParseCase{TempBool, "3 IF NOT 1", 0, "2 2 / 6 2"},
-        ParseCase{TempBool, "3 IF + 1", 6, nullptr},
+        ParseCase{TempBool, "3 IF + 1", 6, nullptr}, ParseCase{TempBool, "5 > NOT 3", 6, nullptr},
+        ParseCase{TempBool, "5 > ABS 3", 6, nullptr}, ParseCase{TempBool, "1 + 2 NOT 3", 5, nullptr},
+        ParseCase{TempBool, "8 = + 1", 6, nullptr}, ParseCase{TempBool, "5 > > 3", 6, nullptr},
+        ParseCase{TempBool, "5 > -3", 0, "2 3 / 12"},
+        ParseCase{TempBool, "1 AND NOT XOR 0", 6, nullptr}, ParseCase{TempBool, "7 * > 8", 6, nullptr}, ParseCase{TempBool, "1 AND NOT + 0", 6, nullptr},
         ParseCase{TempFloat, "256", 0, "3 / "}, ParseCase{TempFloat, "2.0", 0, "3 / "},
         ParseCase{TempFloat, "255", 0, "2 / "}, ParseCase{TempFloat, "5 -2", 0, "2 3 / 16"},
         ParseCase{TempFloat, "-2", 0, "3 / "}, ParseCase{TempFloat, "1E999", 4, nullptr},
@@ -106,11 +112,13 @@ TEST(EquationParse, TargetChecksAndTheirMessages)
         {DigOut1, 1, "1 + 2 + 3 + 4", "DIGOUT1 = 1 + 2 + 3 + 4"},
         {Timer1 + 2, 3, "5++3", "Error 6 - MISSING OPERAND"},
         {TempBool, 1, "", "Error 1 - NO VALUE SPECIFIED"},
+        {Comment, 1, "caf\xc3\xa9 \xe2\x82\xac", "Error 2 - UNRECOGNIZED ENTRY"},
+        {Comment, 1, "caf\xc3\xa9", ";  caf\xc3\xa9"},
     };
     for (const auto& c : cases) {
         QString message;
-        CheckedLine(doc, c.target, c.number, QString::fromLatin1(c.expression), &message);
-        EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.expression;
+        CheckedLine(doc, c.target, c.number, QString::fromUtf8(c.expression), &message);
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.expression;
     }
 }
 

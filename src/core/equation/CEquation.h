@@ -71,7 +71,8 @@ public:
     // The line check: separates expression (which is updated in place), parses it into this
     // line and checks the target. Returns true with *message the display text (which also
     // becomes the line's text), or false with *message the error text. A comment line takes
-    // expression as its comment. The result code goes to *code when given.
+    // expression as its comment (refused with code 2 when it holds a character beyond
+    // Latin-1, which the file cannot keep). The result code goes to *code when given.
     bool Check(QString& expression, const CEquationDoc& doc, QString* message, int* code = nullptr);
     // The text a list shows for this line: the check run on a copy of its ExpressionText, or
     // "?" when it fails. The line itself is not changed.

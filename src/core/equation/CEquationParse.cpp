@@ -162,7 +162,9 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 if (previousOperator == OpNot)
                     return fail(SyntaxError, tokenAt); // NOT NOT
                 operators[size_t(operatorsTaken - 1)] |= kNegated;
-                previous = Previous::Nothing; // a negating NOT counts as neither class
+                // The negated operator still waits for its operand: another operator after
+                // "AND NOT" would leave it without one.
+                previous = Previous::BooleanOp;
                 previousOperator = OpNot;
                 lastWasOperator = true;
                 continue;
@@ -174,6 +176,12 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 return fail(MissingOperand, tokenAt);
             if (*op == OpIf && operatorsTaken != 0)
                 return fail(NoOperatorsBeforeIf, tokenAt);
+            // A comparison may end the line, but no operator may follow another one (but NOT
+            // after IF): the operator before would be left without its operand, and the line
+            // would be shown, stored and sent with its operands out of place.
+            const bool afterOperator = previous != Previous::Nothing && previous != Previous::Operand;
+            if (afterOperator && !(*op == OpNot && previous == Previous::IfOp))
+                return fail(MissingOperand, tokenAt);
             if (!takeOperator(*op))
                 return fail(TooManyOperations, tokenAt);
             if (*op == OpNot)
@@ -288,6 +296,11 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
         return ok;
     };
     if (IsComment()) {
+        // The file keeps comments as 8-bit text: a character it cannot hold is refused.
+        for (QChar c : expression) {
+            if (c.unicode() > 0xFF)
+                return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
+        }
         text = CommentLine(expression).text;
         return result(ParseOk, text, true);
     }
