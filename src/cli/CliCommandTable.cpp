@@ -25,6 +25,9 @@ const CliCommand kCommands[] = {
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"report", "new|add|show|send|fetch FILE.RPF [OPTIONS]", "Create, edit, show, send or fetch a report definition.", CmdReport},
+    {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
+    {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
 };
 
 void PrintUsage(QTextStream& s)
