@@ -28,6 +28,7 @@ const CliCommand kCommands[] = {
     {"report", "new|add|show|send|fetch FILE.RPF [OPTIONS]", "Create, edit, show, send or fetch a report definition.", CmdReport},
     {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
     {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
+    {"eq", "new|add|check|show|send|fetch FILE.EQF ...", "Create, edit, check, list, send and fetch equation sets.", CmdEq},
 };
 
 void PrintUsage(QTextStream& s)
