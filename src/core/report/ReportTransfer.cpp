@@ -28,6 +28,7 @@ QString Latin(const char* text)
 ReportTransfer::ReportTransfer(UserInterface& ui, QObject* parent)
     : QObject(parent), m_ui(ui), m_transfer(std::make_unique<DefinitionTransfer>(ui))
 {
+    connect(m_transfer.get(), &DefinitionTransfer::ThreadCreated, this, &ReportTransfer::ThreadCreated);
     connect(m_transfer.get(), &DefinitionTransfer::Finished, this, [this](bool failed, const QString& message) {
         // Waited-for transfers end in place.
         if (m_waiting)

@@ -20,6 +20,7 @@
 #include <optional>
 
 class CReport;
+class CTransferThread;
 class DefinitionTransfer;
 class UserInterface;
 
@@ -52,6 +53,8 @@ public:
     static QString HostText(uint32_t address);
 
 signals:
+    // A transfer thread exists and has not started: a progress display connects to it now.
+    void ThreadCreated(CTransferThread* thread);
     void DumpFinished(bool succeeded);
     // False: the document was not read; close it.
     void ReadFinished(bool succeeded);
