@@ -65,19 +65,23 @@ void CDisplayView::MeasureCell()
 void CDisplayView::OnInitialUpdate()
 {
     CReportView::OnInitialUpdate();
-    m_font = ItemFont(0);
-    const QSize screen = GridPixels();
-    setFixedSize(screen + QSize(2 * frameWidth(), 2 * frameWidth()));
-    // The frame fits the screen exactly: no resizing border, no minimise or maximise box.
+    FitScreen();
+}
+
+void CDisplayView::Refresh()
+{
+    FitScreen();
+    CReportView::Refresh();
+}
+
+void CDisplayView::FitScreen()
+{
+    setFixedSize(GridPixels() + QSize(2 * frameWidth(), 2 * frameWidth()));
     if (auto* frame = qobject_cast<QMainWindow*>(window())) {
-        const bool shown = frame->isVisible();
-        frame->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-        frame->adjustSize();
+        frame->setMinimumSize(0, 0);
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         frame->setFixedSize(frame->sizeHint());
-        if (shown)
-            frame->show();
     }
-    SyncButtons();
 }
 
 QRect CDisplayView::ItemRect(const ReportItem& item) const

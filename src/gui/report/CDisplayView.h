@@ -6,8 +6,8 @@
 // text in that font's cells, 2 pixels wider on every side. Normal items are grey text on green,
 // reverse-video items green text on grey, as on the device.
 //
-// On its first update the view takes exactly the screen's size and fixes its frame around it
-// (no resizing border, no minimise or maximise box).
+// On its first update (and after a read from the device) the view takes exactly the screen's
+// size and fixes the size of its frame around it.
 #pragma once
 
 #include "report/CReportView.h"
@@ -20,6 +20,7 @@ public:
     CDisplayView(CReport& doc, UserInterface& ui, QWidget* parent = nullptr);
 
     void OnInitialUpdate() override;
+    void Refresh() override;
     QRect ItemRect(const ReportItem& item) const override;
 
     // The unzoomed font of a display font number (0..2; others give font 0).
@@ -33,5 +34,8 @@ protected:
     void MeasureCell() override;
 
 private:
+    // Takes the screen's size and fixes the frame around it.
+    void FitScreen();
+
     QSize m_screenCell{6, 8};
 };

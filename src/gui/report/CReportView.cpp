@@ -67,6 +67,12 @@ void CReportView::OnInitialUpdate()
     SyncButtons();
 }
 
+void CReportView::Refresh()
+{
+    UpdateScrollRange();
+    SyncButtons();
+}
+
 void CReportView::MeasureCell()
 {
     const QFontMetrics metrics(m_font);

@@ -46,6 +46,8 @@ public:
     // The first update: the editor font, the cell size, the position pane blanked, the item
     // windows.
     virtual void OnInitialUpdate();
+    // A full update after the document changed as a whole (a read from the device).
+    virtual void Refresh();
 
     // Commands of the frame and the context menus.
     void InsertNewItem();
