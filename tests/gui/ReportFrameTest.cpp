@@ -8,11 +8,13 @@
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
+#include "app/CHelp.h"
 #include "app/CMainFrame.h"
 #include "app/CquillTrakApp.h"
 #include "app/DocumentTypes.h"
 #include "report/CDisplayFrame.h"
 #include "report/CReportFrame.h"
+#include "report/CReportItemButton.h"
 #include "report/CReportItemDlg.h"
 #include "report/CReportView.h"
 
@@ -125,6 +127,23 @@ TEST_F(ReportFrameTest, MenusAndTheConfigurationRuleOfReadAndDump)
     EXPECT_EQ(UiOf(report).statusTexts[0], QStringLiteral("Line: 001  Col: 001"));
     EXPECT_TRUE(report->Command(CReportFrame::kCut)->isEnabled());
     EXPECT_TRUE(report->isWindowModified());
+}
+
+TEST_F(ReportFrameTest, HelpOnEitherEditorLandsOnItsChapterOfTheManual)
+{
+    CReportFrame* report = NewReport();
+    CReportFrame* display = NewReport(DocumentTypes::kDisplay);
+    for (CReportFrame* frame : {report, display}) {
+        CReport& doc = frame->Document();
+        ReportItem* item = doc.AddItem(doc.NewItem(0, 0, QStringLiteral("HELP")));
+        frame->ReportView()->Refresh();
+        ASSERT_NE(frame->ReportView()->ButtonOf(item), nullptr);
+        EXPECT_EQ(CHelp::TopicOf(frame->ReportView()->ButtonOf(item)), CReportFrame::kHelpTopic);
+    }
+    const QUrl url = CHelp::TopicUrl(CReportFrame::kHelpTopic);
+    QFile manual(url.toLocalFile());
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly)) << url.toString().toStdString();
+    EXPECT_TRUE(manual.readAll().contains(QStringLiteral("id=\"%1\"").arg(url.fragment()).toLatin1()));
 }
 
 TEST_F(ReportFrameTest, SavedReportReopensThroughTheApplication)

@@ -7,7 +7,9 @@
 #include "CReport.h"
 #include "ReportItem.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScrollBar>
 
@@ -20,8 +22,9 @@ const QString kCellSample = QStringLiteral("0000y");
 // A display cell of a font: a fifth of the width of "0000y", and the font's height.
 QSize CellOf(const QFont& font)
 {
-    const QFontMetrics metrics(font);
-    return QSize(qMax(1, metrics.horizontalAdvance(kCellSample) / 5), qMax(1, metrics.height()));
+    // Whole pixels, rounded up: a text of n characters always fits in n cells.
+    const QFontMetricsF metrics(font);
+    return QSize(qMax(1, qCeil(metrics.horizontalAdvance(kCellSample) / 5)), qMax(1, qCeil(metrics.height())));
 }
 
 QFont Zoomed(QFont font)
@@ -45,13 +48,13 @@ QFont CDisplayView::ItemFont(int font) const
 {
     switch (font) {
     case 1: {
-        QFont impact(QStringLiteral("Impact"));
+        QFont impact = FaceFont(QStringLiteral("Impact"));
         // 24 points at the screen's vertical resolution.
         impact.setPixelSize(qRound(24.0 * logicalDpiY() / 72.0));
         return impact;
     }
-    case 2: return QFont(QStringLiteral("VGI Bold"));
-    default: return QFont(QStringLiteral("VGI Default"));
+    case 2: return FaceFont(QStringLiteral("VGI Bold"));
+    default: return FaceFont(QStringLiteral("VGI Default"));
     }
 }
 
@@ -80,6 +83,8 @@ void CDisplayView::FitScreen()
     if (auto* frame = qobject_cast<QMainWindow*>(window())) {
         frame->setMinimumSize(0, 0);
         frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (frame->layout())
+            frame->layout()->activate();
         frame->setFixedSize(frame->sizeHint());
     }
 }

@@ -133,12 +133,13 @@ bool CReportFrame::PrintPages(QPrinter& printer)
 
 void CReportFrame::showEvent(QShowEvent* event)
 {
-    // The view's first update: the document is loaded (or new) by now.
+    // The frame's toolbar comes first, then the view's first update: the document is loaded
+    // (or new) by now, and a view that sizes its frame sees the whole frame.
+    CDefinitionFrame::showEvent(event);
     if (!m_viewReady) {
         m_viewReady = true;
         m_view->OnInitialUpdate();
     }
-    CDefinitionFrame::showEvent(event);
 }
 
 void CReportFrame::UpdateIndicator()

@@ -36,6 +36,7 @@ CReportOptionsDlg::CReportOptionsDlg(const Values& values, QWidget* parent) : QD
 
     m_title = new QLineEdit(values.title, this);
     m_title->setMaxLength(kTitleLength);
+    m_title->setMinimumWidth(m_title->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
 
     auto* size = new QGroupBox(QStringLiteral("Report Page Size:"), this);
     m_sizes = new QButtonGroup(this);

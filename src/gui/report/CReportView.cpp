@@ -15,7 +15,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -59,7 +60,7 @@ QString CReportView::PositionText(int line, int column)
 
 void CReportView::OnInitialUpdate()
 {
-    m_font = QFont(EditorFaces::ViewFace(m_doc.CharacterSet()));
+    m_font = FaceFont(EditorFaces::ViewFace(m_doc.CharacterSet()));
     MeasureCell();
     m_ui.SetStatusText(0, QString());
     m_initialised = true;
@@ -73,10 +74,16 @@ void CReportView::Refresh()
     SyncButtons();
 }
 
+QFont CReportView::FaceFont(const QString& face) const
+{
+    return QFont(face).resolve(font());
+}
+
 void CReportView::MeasureCell()
 {
-    const QFontMetrics metrics(m_font);
-    m_cell = QSize(qMax(1, metrics.horizontalAdvance(QLatin1Char('M'))), qMax(1, metrics.height()));
+    // Whole pixels, rounded up: a text of n characters always fits in n cells.
+    const QFontMetricsF metrics(m_font);
+    m_cell = QSize(qMax(1, qCeil(metrics.horizontalAdvance(QLatin1Char('M')))), qMax(1, qCeil(metrics.height())));
 }
 
 QSize CReportView::GridPixels() const
@@ -204,7 +211,7 @@ void CReportView::OnDocumentUpdated(ReportItem* item)
 void CReportView::ChangeCharacterSet(int charset)
 {
     // The cell keeps the size it was measured with.
-    m_font = QFont(EditorFaces::ChangedFace(charset));
+    m_font = FaceFont(EditorFaces::ChangedFace(charset));
     SyncButtons();
 }
 

@@ -105,6 +105,9 @@ protected:
     virtual QSize GridPixels() const;
     // Measures the cell in the editor font.
     virtual void MeasureCell();
+    // A font of a face with every other attribute the view's own (size included), so what is
+    // measured is what is drawn.
+    QFont FaceFont(const QString& face) const;
 
     // Recreates the item windows at their cells (a full update) or places one.
     void SyncButtons();
