@@ -1,6 +1,8 @@
 // The report item dialog; see CReportItemDlg.h.
 #include "report/CReportItemDlg.h"
 
+#include "report/IntegerField.h"
+
 #include "report/CReportItemAdvancedDlg.h"
 #include "report/EditorFaces.h"
 #include "report/RegisterChoice.h"
@@ -126,25 +128,11 @@ void CReportItemDlg::ShowSample()
         m_value->setText(m_item->Text());
 }
 
-bool CReportItemDlg::ReadInt(QLineEdit* edit, int* value)
-{
-    bool ok = false;
-    const int number = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        m_showMessage(QStringLiteral("Please enter an integer."));
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    *value = number;
-    return true;
-}
-
 bool CReportItemDlg::ReadControls()
 {
     int line = 0;
     int column = 0;
-    if (!ReadInt(m_line, &line) || !ReadInt(m_column, &column))
+    if (!ReadIntegerField(m_line, &line, m_showMessage) || !ReadIntegerField(m_column, &column, m_showMessage))
         return false;
     m_item->SetPosition(line - 1, column - 1);
     if (m_item->ItemType() == ReportItem::UserText)

@@ -76,7 +76,6 @@ private:
     // Shows the value edit for user text, the register group for the other types.
     void ShowControlsForType();
     void ShowSample();
-    bool ReadInt(QLineEdit* edit, int* value);
 
     QLineEdit* m_line = nullptr;
     QLineEdit* m_column = nullptr;

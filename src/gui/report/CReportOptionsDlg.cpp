@@ -1,6 +1,8 @@
 // The report options dialog; see CReportOptionsDlg.h.
 #include "report/CReportOptionsDlg.h"
 
+#include "report/IntegerField.h"
+
 #include "UserInterface.h"
 
 #include <QButtonGroup>
@@ -113,24 +115,11 @@ void CReportOptionsDlg::ChooseSize(int choice)
     m_lines->setEnabled(choice == CustomSize);
 }
 
-bool CReportOptionsDlg::ReadInt(QLineEdit* edit, int* value)
-{
-    bool ok = false;
-    const int number = edit->text().trimmed().toInt(&ok);
-    if (!ok) {
-        m_showMessage(QStringLiteral("Please enter an integer."));
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    *value = number;
-    return true;
-}
-
 void CReportOptionsDlg::accept()
 {
     Values values = m_result;
-    if (!ReadInt(m_columns, &values.columns) || !ReadInt(m_lines, &values.lines) || !ReadInt(m_pages, &values.pages))
+    if (!ReadIntegerField(m_columns, &values.columns, m_showMessage) ||
+        !ReadIntegerField(m_lines, &values.lines, m_showMessage) || !ReadIntegerField(m_pages, &values.pages, m_showMessage))
         return;
     values.title = m_title->text();
     values.formFeed = m_formFeed->isChecked();

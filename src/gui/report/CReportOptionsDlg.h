@@ -52,9 +52,6 @@ public:
     void accept() override;
 
 private:
-    // Reads an integer field; false (after the message, focus on the field) when it is none.
-    bool ReadInt(QLineEdit* edit, int* value);
-
     Values m_result;
     QLineEdit* m_title = nullptr;
     QButtonGroup* m_sizes = nullptr;
