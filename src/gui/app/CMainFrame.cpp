@@ -3,6 +3,7 @@
 
 #include "app/CUrlOpener.h"
 #include "app/CquillTrakApp.h"
+#include "app/FirstPaint.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
@@ -22,13 +23,19 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
 const QString kFilter = QStringLiteral("Quarrant Files (*.qcf)");
+// Where the last closed configuration frame left its window and its splitter.
+const QString kGeometryKey = QStringLiteral("Layout/MainFrameGeometry");
+const QString kSplitterKey = QStringLiteral("Layout/MainFrameSplitter");
 
 // The device commands this frame carries out itself; the others stay disabled here.
 constexpr DocumentCommand kDeviceCommands[] = {
@@ -63,9 +70,14 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({170, 400});
     setCentralWidget(m_splitter);
-    resize(760, 480);
+    RestoreLayout();
 
-    m_tree->SetSectionChangedHandler([this] { m_list->OnUpdate(); });
+    // A new section in the tree updates the document's other views: the list, and the
+    // terminal window's view (its input and last command start afresh).
+    m_tree->SetSectionChangedHandler([this] {
+        m_list->OnUpdate();
+        CEmulatorFrame::UpdateFor(*this);
+    });
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
     m_list->SetParamEditor([this](DBParam& p) { return EditParam(this, m_doc, p, m_connection->Link(), *m_ui); });
@@ -92,12 +104,17 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
+    DeviceConnection::LinkFactory factory;
     if (device) {
         const DeviceAddress address = *device;
-        m_connection->SetLinkFactory([address](const CquillTrakDoc&) {
+        factory = [address](const CquillTrakDoc&) {
             QString error;
             return address.MakeProtocol({}, &error);
-        });
+        };
+        m_connection->SetLinkFactory(factory);
     }
     if (device && device->AddressKind() == DeviceAddress::Kind::Tcp) {
         // The link settings as the document keeps them, so Save stores this device.
@@ -115,17 +132,39 @@ void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
     m_doc.SetModifiedFlag(false);
     m_path.clear();
     InitialUpdate();
+    if (later)
+        ConnectLater(factory);
 }
 
 bool CMainFrame::OpenDocument(const QString& path, QString* error)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
     if (!m_doc.OpenFile(path, *m_ui, error))
-        return false;
+        return false; // the frame is not shown and goes
     m_path = QFileInfo(path).absoluteFilePath();
     m_doc.title = QFileInfo(path).fileName();
     m_doc.SetModifiedFlag(false);
     InitialUpdate();
+    if (later)
+        ConnectLater({});
     return true;
+}
+
+void CMainFrame::ConnectLater(const DeviceConnection::LinkFactory& factory)
+{
+    m_connection = std::make_unique<DeviceConnection>(m_doc, *m_ui);
+    if (factory)
+        m_connection->SetLinkFactory(factory);
+    SetPaneText(kMessagePane, QStringLiteral("Attempting to contact Corvantix.net Liquid ..."));
+    FirstPaint::Then(this, [this] {
+        // What the document's connect step does after File New or loading.
+        m_connection->DropLink();
+        m_connection->Connect(true);
+        UpdateAllViews();
+        UpdateIdle();
+    });
 }
 
 void CMainFrame::InitialUpdate()
@@ -208,8 +247,29 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SaveLayout();
     App().FrameClosing(this);
     event->accept();
+}
+
+void CMainFrame::RestoreLayout()
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+        // First start: room for the tree and all list columns, within the screen.
+        QSize size(980, 620);
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableSize() * 9 / 10);
+        resize(size);
+    }
+    m_splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+}
+
+void CMainFrame::SaveLayout() const
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kSplitterKey, m_splitter->saveState());
 }
 
 void CMainFrame::RunCommand(DocumentCommand command)
@@ -353,7 +413,6 @@ void CMainFrame::CreateCommands()
 
     AddCommand(59392, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddCommand(59393, QStringLiteral("&Status Bar"))->setCheckable(true);
-    AddCommand(57653, QStringLiteral("S&plit"));
 
     AddCommand(143, QStringLiteral("Options for this Corvantix.net Liquid..."));
     AddCommand(11842, QStringLiteral("General Options..."));
@@ -393,7 +452,9 @@ void CMainFrame::CreateMenus()
     tools->addAction(Command(167));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    for (int id : {59392, 59393, 57653})
+    // No "Split" entry: the tree and the list are fixed panes, and a second list would show the
+    // same section again, so splitting offers nothing a technician could use.
+    for (int id : {59392, 59393})
         view->addAction(Command(id));
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
