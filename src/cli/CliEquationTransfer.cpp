@@ -9,6 +9,7 @@
 #include "DeviceAddress.h"
 #include "EquationTransfer.h"
 
+#include <QHostAddress>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -59,7 +60,7 @@ std::optional<EquationTransfer::Device> ReadDevice(const QStringList& args, cons
     if (!address)
         return usage(error);
     EquationTransfer::Device device;
-    device.host = address->Host();
+    device.address = QHostAddress(address->Host()).toIPv4Address();
     device.network = address->AddressKind() == DeviceAddress::Kind::Tcp;
     if (parser.isSet(o.ftpPort)) {
         bool ok = false;

@@ -1,6 +1,6 @@
 // The equation editor's line dialog and list as real widgets: the status line as the user
 // types, the keypad and the register browser inserting at the caret, target choices, the
-// 50-line limit, lines failing the check shown as "?", clipboard and moves.
+// 50-line limit, lines failing the check shown as "?", clipboard, moves and the printout.
 #include "GuiTestApp.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
@@ -19,8 +19,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -296,4 +299,22 @@ TEST_F(EquationEditorTest, OptionsDialogTakesNameAndFlagOnOkOnly)
     EXPECT_EQ(doc.name, QString(42, QLatin1Char('x')));
     EXPECT_EQ(doc.disableAllInitially, 1);
     EXPECT_TRUE(doc.modified);
+}
+
+TEST_F(EquationEditorTest, PrintOfSixtyLinesGivesTwoPages)
+{
+    for (int i = 1; i <= 60; ++i)
+        AddLine(doc, Equation::TempFloat, i % 50 + 1, QString::number(i));
+    CEquationView view(doc, ui);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("set.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(view.PrintOn(printer, QStringLiteral("SET.EQF")));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << bytes.count("/Type /Page");
 }

@@ -20,6 +20,12 @@ const char kNoTemporaryFile[] = "Cannot create temporary file";
 const char kCannotOpenTemporary[] = "Unable to open temporary file";
 constexpr qint64 kExpectedReadSize = 65535;
 
+// The FTP host: the device address as dotted text, most significant byte first.
+QString HostText(uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(address >> 24).arg((address >> 16) & 0xFF).arg((address >> 8) & 0xFF).arg(address & 0xFF);
+}
+
 } // namespace
 
 EquationTransfer::EquationTransfer(UserInterface& ui, QObject* parent)
@@ -38,6 +44,20 @@ bool EquationTransfer::CheckDevice(const std::optional<Device>& device)
         return false;
     }
     return true;
+}
+
+DefinitionTransfer::Request EquationTransfer::MakeRequest(const Device& device, const QString& accessCode,
+                                                       qint64 expectedSize) const
+{
+    DefinitionTransfer::Request request;
+    request.host = HostText(device.address);
+    request.ftpPort = device.ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
+    request.localPath = m_localPath;
+    request.statusName = QString::fromLatin1(kStatusName);
+    request.expectedSize = expectedSize;
+    return request;
 }
 
 bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>& device, bool wait)
@@ -72,14 +92,7 @@ bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>
     }
     m_ui.ProgressSetText(QString::fromLatin1(kSending));
 
-    DefinitionTransfer::Request request;
-    request.host = device->host;
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
-    request.localPath = m_localPath;
-    request.statusName = QString::fromLatin1(kStatusName);
-    request.expectedSize = image.size();
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, image.size());
     m_pending = Pending::Dump;
     m_result = false;
     if (wait) {
@@ -114,14 +127,7 @@ bool EquationTransfer::Read(CEquationDoc& doc, const std::optional<Device>& devi
         return false;
     }
 
-    DefinitionTransfer::Request request;
-    request.host = device->host;
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = QString::fromLatin1(EquationImage::kRemotePath);
-    request.localPath = m_localPath;
-    request.statusName = QString::fromLatin1(kStatusName);
-    request.expectedSize = kExpectedReadSize;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, kExpectedReadSize);
     m_pending = Pending::Read;
     m_readInto = &doc;
     m_result = false;

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class CEquationDoc;
@@ -22,9 +23,9 @@ class EquationTransfer : public QObject {
 
 public:
     struct Device {
-        QString host;        // dotted IPv4 text
-        bool network = true; // the configuration's port is an Ethernet or SLIP port
-        quint16 ftpPort = 0; // 0: setting "Network/FtpPort", else 21
+        uint32_t address = 0; // IPv4, first octet most significant
+        bool network = false; // the configuration's port is an Ethernet or SLIP port
+        quint16 ftpPort = 0;  // 0: setting "Network/FtpPort", else 21
     };
 
     static constexpr const char* kNeedsNetwork = "Either an Ethernet or a SLIP connection is required for this function";
@@ -57,6 +58,8 @@ signals:
 
 private:
     bool CheckDevice(const std::optional<Device>& device);
+    // The transfer of CONFIG/EQUATION.CFG to or from the local file in m_localPath.
+    DefinitionTransfer::Request MakeRequest(const Device& device, const QString& accessCode, qint64 expectedSize) const;
     void OnFinished(bool failed, const QString& message);
 
     UserInterface& m_ui;

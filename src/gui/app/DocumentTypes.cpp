@@ -13,6 +13,7 @@
 #include "report/CDisplayFrame.h"
 
 // Equation set editor:
+#include "equation/CEquationFrame.h"
 
 // Translation editor:
 
@@ -46,7 +47,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11844,
             .newMenuText = QStringLiteral("&Equation Set"),
             .magic = CFileHeader::kEquationSetMagic,
-            .factory = nullptr,
+            .factory = &MakeDefinitionFrame<CEquationFrame>,
         },
         {
             .id = kTranslation,

@@ -6,6 +6,7 @@
 #include "EquationPrintout.h"
 #include "UserInterface.h"
 #include "app/CDocFrame.h"
+#include "dialogs/CParamListingPrinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,6 +84,9 @@ void CEquationView::OnUpdateLine(CEquation* line)
 
 void CEquationView::MarkModified()
 {
+    // Any change may decide another line's check: a line that uses a temporary fails once the
+    // line defining it is gone or retargeted, and passes again once one defines it.
+    RefreshTexts();
     m_doc.modified = true;
     emit DocumentModified();
 }
@@ -145,8 +149,6 @@ void CEquationView::DeleteLine()
         return;
     delete takeItem(row);
     m_doc.RemoveLine(row);
-    // A line that used a temporary defined by the removed line now fails its check.
-    RefreshTexts();
     MarkModified();
 }
 
@@ -206,17 +208,9 @@ bool CEquationView::PrintOn(QPrinter& printer, const QString& title, const QDate
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QFontMetrics metrics(painter.font());
-    const int h = qMax(1, metrics.height());
-    bool first = true;
-    for (const ParamListing::Page& page : EquationPrintout::Layout(title, printedAt, rows)) {
-        if (!first && !printer.newPage())
-            return false;
-        first = false;
-        for (const ParamListing::Line& line : page)
-            painter.drawText(0, line.y * h + metrics.ascent(), line.text);
-    }
-    return painter.end();
+    // A line is as high as the text "M" in the printer's font.
+    const int h = qMax(1, QFontMetrics(painter.font()).height());
+    return CParamListingPrinter::DrawPages(printer, painter, EquationPrintout::Layout(title, printedAt, rows), h);
 }
 
 void CEquationView::keyPressEvent(QKeyEvent* event)
