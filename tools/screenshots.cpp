@@ -214,6 +214,8 @@ void SaveDefinitionEditors(CquillTrakApp& app, const QDir& out)
     screen.SetModifiedFlag(false);
     display->ReportView()->Refresh();
     Save(*display, out.filePath(QStringLiteral("display-editor.png")));
+}
+
 // The equation set editor with a small set, and the line dialog on one of its lines.
 void SaveEquationEditor(CquillTrakApp& app, const QDir& out)
 {
