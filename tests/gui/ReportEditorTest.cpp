@@ -16,6 +16,7 @@
 #include "report/CReportItemButton.h"
 #include "report/CReportItemDlg.h"
 #include "report/CReportOptionsDlg.h"
+#include "report/CReportSamplePrinter.h"
 #include "report/CReportView.h"
 
 #include "CDisplay.h"
@@ -525,6 +526,13 @@ TEST_F(ReportEditorTest, OptionsDialogSizeChoices)
     EXPECT_EQ(doc.EndWithFormFeed(), 0);
     EXPECT_EQ(doc.CheckPosition(nullptr, 180, 132), QString());
     EXPECT_EQ(doc.CheckPosition(nullptr, 181, 1), QStringLiteral("Please enter an integer between 1 and 180."));
+}
+
+TEST(ReportSamplePrinterTest, HeaderLineNamesTheTitleAndTheTimeInEnglish)
+{
+    const QDateTime printed(QDate(2026, 12, 5), QTime(14, 3));
+    EXPECT_EQ(CReportSamplePrinter::HeaderLine(QStringLiteral("Load Ticket"), printed),
+              QStringLiteral("Load Ticket Sample - Printed December 05, 2026 14:03 "));
 }
 
 } // namespace
