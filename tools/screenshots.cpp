@@ -40,6 +40,16 @@
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/CProgressWnd.h"
 #include "views/CDirectoryTreeView.h"
+#include "app/DocumentTypes.h"
+#include "report/CDisplayFrame.h"
+#include "report/CReportFrame.h"
+#include "report/CReportItemAdvancedDlg.h"
+#include "report/CReportItemDlg.h"
+#include "report/CReportOptionsDlg.h"
+#include "report/CReportView.h"
+#include "CReport.h"
+#include "DisplayItem.h"
+#include "ReportItem.h"
 
 namespace {
 
@@ -122,6 +132,88 @@ bool SavePrintout(CMainFrame& frame, const QString& outDir)
     }
     std::printf("%s.png\n", qPrintable(base));
     return true;
+}
+
+// The register of a run-data name in a directory, 0 when there is none.
+RegisterId RegisterNamed(int directory, const char* name, int instance = 0)
+{
+    for (uint32_t type = 0; type <= 9; ++type) {
+        for (uint32_t index = 0; index < 256; ++index) {
+            const RegisterId id = type << 24 | uint32_t(directory) << 16 | index << 8;
+            const ParamDef* def = FindRegister(id);
+            if (!def)
+                break;
+            if (qstrcmp(def->name, name) == 0)
+                return MakeRegisterId(*def, NormaliseInstance(*def, instance));
+        }
+    }
+    std::fprintf(stderr, "quarrant-screenshots: no register \"%s\"\n", name);
+    return 0;
+}
+
+ReportItem* AddItem(CReport& doc, int line, int column, int type, const QString& text, RegisterId id = 0)
+{
+    ReportItem* item = doc.AddItem(doc.NewItem(line, column, text));
+    item->SetItemType(type);
+    item->SetDataRegister(id);
+    item->ComputeSampleText(true);
+    return item;
+}
+
+// The report editor with a small ticket layout, its three dialogs on the value item, and the
+// display editor with an item in each font.
+void SaveDefinitionEditors(CquillTrakApp& app, const QDir& out)
+{
+    auto* report = qobject_cast<CReportFrame*>(app.NewDocument(DocumentTypes::kReport));
+    if (!report) {
+        ++g_failures;
+        return;
+    }
+    CReport& doc = report->Document();
+    doc.SetTitle(QStringLiteral("Load Ticket"));
+    AddItem(doc, 0, 10, ReportItem::UserText, QStringLiteral("TERMINAL LOAD TICKET"));
+    AddItem(doc, 2, 0, ReportItem::Description, QString(), RegisterNamed(15, "Transaction Number"));
+    AddItem(doc, 2, 24, ReportItem::Value, QString(), RegisterNamed(15, "Transaction Number"));
+    AddItem(doc, 3, 0, ReportItem::Description, QString(), RegisterNamed(15, "Transaction Start Time"));
+    AddItem(doc, 3, 24, ReportItem::Value, QString(), RegisterNamed(15, "Transaction Start Time"));
+    AddItem(doc, 5, 0, ReportItem::UserText, QStringLiteral("Batches:"));
+    ReportItem* batches = AddItem(doc, 5, 24, ReportItem::Value, QString(), RegisterNamed(15, "Total Number  of Batches"));
+    AddItem(doc, 6, 0, ReportItem::UserText, QStringLiteral("Recipe:"));
+    AddItem(doc, 6, 24, ReportItem::Value, QString(), RegisterNamed(16, "Recipe Number"));
+    AddItem(doc, 8, 0, ReportItem::UserText, QStringLiteral("Driver Signature: ________"));
+    doc.SetModifiedFlag(false);
+    report->ReportView()->Refresh();
+    report->resize(760, 420);
+    report->ReportView()->FocusItem(batches);
+    Save(*report, out.filePath(QStringLiteral("report-editor.png")));
+
+    CReportItemDlg item(*batches, doc, report);
+    Save(item, out.filePath(QStringLiteral("report-item.png")));
+    item.hide();
+    CReportItemAdvancedDlg advanced(*batches, report);
+    Save(advanced, out.filePath(QStringLiteral("report-item-advanced.png")));
+    advanced.hide();
+    CReportOptionsDlg options({doc.Title(), doc.Columns(), doc.LinesPerPage(), doc.Pages(), doc.EndWithFormFeed() != 0,
+                               doc.CharacterSet()},
+                              report);
+    Save(options, out.filePath(QStringLiteral("report-options.png")));
+    options.hide();
+
+    auto* display = qobject_cast<CDisplayFrame*>(app.NewDocument(DocumentTypes::kDisplay));
+    if (!display) {
+        ++g_failures;
+        return;
+    }
+    CReport& screen = display->Document();
+    AddItem(screen, 0, 0, ReportItem::UserText, QStringLiteral("LOADING BAY 2"));
+    ReportItem* big = AddItem(screen, 3, 0, ReportItem::Value, QString(), RegisterNamed(16, "Batch #"));
+    static_cast<DisplayItem*>(big)->SetFont(1);
+    static_cast<DisplayItem*>(AddItem(screen, 5, 0, ReportItem::UserText, QStringLiteral("Recipe")))->SetFont(2);
+    ReportItem* rate = AddItem(screen, 7, 0, ReportItem::UserText, QStringLiteral("PRESS START"));
+    static_cast<DisplayItem*>(rate)->SetReverseVideo(true);
+    screen.SetModifiedFlag(false);
+    display->ReportView()->Refresh();
+    Save(*display, out.filePath(QStringLiteral("display-editor.png")));
 }
 
 // The equation set editor with a small set, and the line dialog on one of its lines.
@@ -256,6 +348,7 @@ int main(int argc, char** argv)
     if (!SavePrintout(*frame, outDir))
         ++g_failures;
 
+    SaveDefinitionEditors(app, out);
     SaveEquationEditor(app, out);
 
     frame->Document().SetModifiedFlag(false);

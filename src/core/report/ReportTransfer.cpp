@@ -1,6 +1,8 @@
 // Dump and Read of report and display images (see ReportTransfer.h).
 #include "ReportTransfer.h"
 
+#include "CTransferThread.h"
+
 #include "CReport.h"
 #include "DefinitionTransfer.h"
 #include "ReportImage.h"

@@ -10,6 +10,7 @@
 // The editors' frames. Each definition type's row names its frame's factory once the editor
 // exists.
 // Report and display editors:
+#include "report/CDisplayFrame.h"
 
 // Equation set editor:
 #include "equation/CEquationFrame.h"
@@ -37,7 +38,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11846,
             .newMenuText = QStringLiteral("&Report Configuration"),
             .magic = CFileHeader::kReportMagic,
-            .factory = nullptr,
+            .factory = CReportFrame::Create,
         },
         {
             .id = kEquationSet,
@@ -66,7 +67,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 155,
             .newMenuText = QStringLiteral("Display &Configuration"),
             .magic = CFileHeader::kDisplayMagic,
-            .factory = nullptr,
+            .factory = CDisplayFrame::Create,
         },
     };
     return table;

@@ -1,0 +1,19 @@
+// Integer edit fields of the report dialogs; see IntegerField.h.
+#include "report/IntegerField.h"
+
+#include <QLineEdit>
+#include <QString>
+
+bool ReadIntegerField(QLineEdit* edit, int* value, const std::function<void(const QString&)>& showMessage)
+{
+    bool ok = false;
+    const int number = edit->text().trimmed().toInt(&ok);
+    if (!ok) {
+        showMessage(QStringLiteral("Please enter an integer."));
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    *value = number;
+    return true;
+}
