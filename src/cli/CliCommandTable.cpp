@@ -25,6 +25,7 @@ const CliCommand kCommands[] = {
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"fleet", "read|compare|logs FLEET.json [LOG] [-o DIR] [--jobs N] [--json]", "Read, compare or copy the logs of every device of a fleet file.", CmdFleet},
 };
 
 void PrintUsage(QTextStream& s)
