@@ -257,6 +257,33 @@ TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
     }
 }
 
+TEST(FleetCliFileTest, UsageErrorsNameWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson({Entry(QStringLiteral("arm1"), QStringLiteral("tcp:127.0.0.1:1"))})));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"dump", fleet}, "COMMAND must be read, compare or logs"},
+        {{"read", fleet}, "read needs -o DIR"},
+        {{"compare", fleet, "-o", out}, "compare writes no files"},
+        {{"logs", fleet, "-o", out}, "LOG must be event, audit or trans"},
+        {{"logs", fleet, "errors", "-o", out}, "LOG must be event, audit or trans"},
+        {{"read", fleet, "-o", out, "--jobs", "0"}, "--jobs must be a number"},
+        {{"read", fleet, "-o", out, "--timeout", "x"}, "--timeout must be"},
+        {{"read", dir.filePath(QStringLiteral("none.json")), "-o", out}, "none.json"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = RunCli(QStringList{QStringLiteral("fleet")} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.message << " / " << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QDir(out).exists());
+}
+
 TEST(FleetCliSerialTest, UnitsOfOneLineAreReadOneAfterTheOther)
 {
     SimProcess sim;
