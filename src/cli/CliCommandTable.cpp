@@ -31,6 +31,7 @@ const CliCommand kCommands[] = {
     {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
     {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
     {"eq", "new|add|check|show|send|fetch FILE.EQF ...", "Create, edit, check, list, send and fetch equation sets.", CmdEq},
+    {"fleet", "read|compare|logs FLEET.json [LOG] [-o DIR] [--jobs N] [--json]", "Read, compare or copy the logs of every device of a fleet file.", CmdFleet},
 };
 
 void PrintUsage(QTextStream& s)

@@ -14,6 +14,7 @@ int CmdSend(const QStringList& args, CliContext& ctx);
 int CmdRead(const QStringList& args, CliContext& ctx);
 int CmdDump(const QStringList& args, CliContext& ctx);
 int CmdLogs(const QStringList& args, CliContext& ctx);
+int CmdFleet(const QStringList& args, CliContext& ctx);
 int CmdConnect(const QStringList& args, CliContext& ctx);
 int CmdDiff(const QStringList& args, CliContext& ctx);
 int CmdCompare(const QStringList& args, CliContext& ctx);

@@ -31,17 +31,22 @@ bool MakeRaw(int fd)
 
 } // namespace
 
-PtyService::PtyService(const QString& linkPath, const SimLineConfig& line, DeviceState& state,
-                       CommandHandler& handler, FaultInjector& faults, QObject* parent)
+PtyService::PtyService(const QString& linkPath, const SimLineConfig& line, const std::vector<SimDevice*>& devices,
+                       QObject* parent)
     : QObject(parent)
     , m_linkPath(linkPath)
     , m_line(line)
 {
     m_line.name = QStringLiteral("pty");
-    m_connection = new SimConnection(
-        m_line, state, handler, faults, [this](const QByteArray& bytes) { Write(bytes); },
-        // Deferred: the connection that asks for it is still running.
-        [this]() { QMetaObject::invokeMethod(this, &PtyService::Reconnect, Qt::QueuedConnection); }, this);
+    for (SimDevice* device : devices) {
+        SimLineConfig own = m_line;
+        if (devices.size() > 1)
+            own.name = QStringLiteral("pty unit %1").arg(device->State().UnitAddress());
+        m_connections.push_back(new SimConnection(
+            own, device->State(), device->Handler(), device->Faults(), [this](const QByteArray& bytes) { Write(bytes); },
+            // Deferred: the connection that asks for it is still running.
+            [this]() { QMetaObject::invokeMethod(this, &PtyService::Reconnect, Qt::QueuedConnection); }, this));
+    }
 }
 
 PtyService::~PtyService()
@@ -129,7 +134,8 @@ void PtyService::ReadMaster()
     for (;;) {
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
         if (n > 0) {
-            m_connection->Received(QByteArrayView(buffer, n));
+            for (SimConnection* connection : m_connections)
+                connection->Received(QByteArrayView(buffer, n));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -160,7 +166,8 @@ void PtyService::Write(const QByteArray& bytes)
 
 void PtyService::Reconnect()
 {
-    m_connection->Reset();
+    for (SimConnection* connection : m_connections)
+        connection->Reset();
     Close();
     QString error;
     if (!Open(&error)) {

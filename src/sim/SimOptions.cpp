@@ -56,12 +56,28 @@ bool ParseCount(const QString& text, uint64_t max, uint64_t* value)
 
 } // namespace
 
+QString SimOptions::TcpAddressOf(int device) const
+{
+    if (tcpAddress.isEmpty())
+        return QString();
+    return QHostAddress(QHostAddress(tcpAddress).toIPv4Address() + quint32(device)).toString();
+}
+
+QString SimOptions::StateFileOf(const QString& pathOrFolder, int device) const
+{
+    if (pathOrFolder.isEmpty() || DeviceCount() == 1)
+        return pathOrFolder;
+    const QString name = tcpAddress.isEmpty() ? QStringLiteral("unit%1").arg(UnitOf(device), 2, 10, QLatin1Char('0'))
+                                              : TcpAddressOf(device);
+    return pathOrFolder + QLatin1Char('/') + name + QStringLiteral(".qcf");
+}
+
 QString SimOptions::HelpText()
 {
     return QStringLiteral(
                "Usage: quarrant-devsim [OPTIONS]\n"
                "\n"
-               "Simulates one liquid-loading flow controller: its command protocol over TCP/IP and/or a\n"
+               "Simulates one liquid-loading flow controller (or a site of several): its command protocol over TCP/IP and/or a\n"
                "serial line (a pseudo-terminal), its configuration, program mode, logs, status flags and\n"
                "firmware checksum, with optional latency, line-speed pacing and line faults.\n"
                "Prints \"ready tcp=ADDR:PORT pty=PATH ftp=ADDR:PORT\" (the parts asked for) once it listens; stops on\n"
@@ -77,6 +93,17 @@ QString SimOptions::HelpText()
                "                        settings is used).\n"
                "  --unit N              Unit address 0..99 (default 1); the serial line answers only\n"
                "                        frames for it.\n"
+               "\n"
+               "A site of several devices, each with its own state, logs, latency and faults:\n"
+               "  --count N             N devices (1..254) on N consecutive loopback addresses from the\n"
+               "                        --tcp address, all on the same port (with --tcp-port 0 the first\n"
+               "                        picks it). The ready line lists every address.\n"
+               "  --units LIST          Several units on the pseudo-terminal (a multidrop line), comma\n"
+               "                        separated distinct addresses, each answering only its own frames;\n"
+               "                        with --tcp each unit also gets its own TCP address, in order.\n"
+               "  With more than one device, --state and --state-out name a folder holding one file per\n"
+               "  device named by its address (\"127.0.1.2.qcf\", or \"unit05.qcf\" without TCP); a device\n"
+               "  without a file there starts from factory defaults. The FTP server serves the first device.\n"
                "\n"
                "The device:\n"
                "  --state FILE.qcf      Start from this configuration (codes it lacks keep factory\n"
@@ -126,6 +153,8 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption pty(QStringLiteral("pty"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption framingOption(QStringLiteral("framing"), QString(), QStringLiteral("KIND"));
     const QCommandLineOption unitOption(QStringLiteral("unit"), QString(), QStringLiteral("N"));
+    const QCommandLineOption countOption(QStringLiteral("count"), QString(), QStringLiteral("N"));
+    const QCommandLineOption unitsOption(QStringLiteral("units"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption state(QStringLiteral("state"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption stateOut(QStringLiteral("state-out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption lockedOption(QStringLiteral("locked"));
@@ -142,7 +171,7 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption ftpRootOption(QStringLiteral("ftp-root"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption accessCodeOption(QStringLiteral("access-code"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption ftpScriptOption(QStringLiteral("ftp-script"), QString(), QStringLiteral("PATH"));
-    parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, ftpScriptOption});
+    parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, ftpScriptOption, countOption, unitsOption});
     parser.addOptions({help, tcp, tcpPortOption, pty, framingOption, unitOption, state, stateOut, lockedOption,
                        firmware, flagsOption, eventsOption, auditsOption, transactionsOption, latency, baudOption,
                        fault, verboseOption});
@@ -195,6 +224,35 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
         if (!ParseCount(parser.value(unitOption), FrameFormat::kMaxUnitAddress, &n))
             return error(QStringLiteral("--unit: '%1' is not an address 0..99").arg(parser.value(unitOption)));
         unit = int(n);
+    }
+    if (parser.isSet(countOption)) {
+        if (!ParseCount(parser.value(countOption), 254, &n) || n < 1)
+            return error(QStringLiteral("--count: '%1' is not a number of devices 1..254").arg(parser.value(countOption)));
+        count = int(n);
+    }
+    if (parser.isSet(unitsOption)) {
+        if (!parser.isSet(pty))
+            return error(QStringLiteral("--units needs --pty: it puts several units on one serial line"));
+        if (parser.isSet(unitOption))
+            return error(QStringLiteral("give either --unit or --units"));
+        for (const QString& item : parser.value(unitsOption).split(QLatin1Char(','))) {
+            if (!ParseCount(item.trimmed(), FrameFormat::kMaxUnitAddress, &n))
+                return error(QStringLiteral("--units: '%1' is not an address 0..99").arg(item));
+            if (std::find(units.begin(), units.end(), int(n)) != units.end())
+                return error(QStringLiteral("--units: unit %1 is given twice").arg(n));
+            units.push_back(int(n));
+        }
+        if (parser.isSet(countOption) && count != int(units.size()))
+            return error(QStringLiteral("--count %1 and --units with %2 units disagree").arg(count).arg(units.size()));
+    }
+    if (count > 1 && !ptyPath.isEmpty() && units.empty())
+        return error(QStringLiteral("--count with --pty needs --units: every unit of a line needs its own address"));
+    if (count > 1 && tcpAddress.isEmpty())
+        return error(QStringLiteral("--count needs --tcp"));
+    if (!tcpAddress.isEmpty() && DeviceCount() > 1) {
+        const quint32 last = QHostAddress(tcpAddress).toIPv4Address() + quint32(DeviceCount() - 1);
+        if ((last >> 24) != 127 || (last & 0xFFFFFF) == 0xFFFFFF)
+            return error(QStringLiteral("--tcp %1: %2 devices do not fit in the loopback addresses").arg(tcpAddress).arg(DeviceCount()));
     }
     statePath = parser.value(state);
     stateOutPath = parser.value(stateOut);

@@ -2,7 +2,8 @@
 // Parse returns an outcome and the text to print, so main decides where it goes.
 // Invariants after a successful Parse: the TCP address is a loopback address (127.x.y.z),
 // at least one listener is asked for, the unit address fits two digits, every fault has a
-// period of at least 1.
+// period of at least 1. A site of several devices (--count, --units) has DeviceCount() > 1:
+// its TCP addresses are consecutive loopback addresses and its units distinct.
 #pragma once
 
 #include "FaultInjector.h"
@@ -11,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,11 +27,22 @@ public:
 
     static QString HelpText();
 
+    // How many devices the simulator serves (1 unless --count or --units say more).
+    int DeviceCount() const { return std::max(count, int(units.size())); }
+    // Device i's TCP address (empty without a listener) and unit address.
+    QString TcpAddressOf(int device) const;
+    int UnitOf(int device) const { return units.empty() ? unit : units[size_t(device)]; }
+    // Device i's state file in a site's folder ("127.0.1.3.qcf", or "unit05.qcf" on a line
+    // without TCP), or the file itself for a single device; empty when none is given.
+    QString StateFileOf(const QString& pathOrFolder, int device) const;
+
     QString tcpAddress;             // empty: no TCP listener
     quint16 tcpPort = FrameFormat::kDeviceTcpPort;
     QString ptyPath;                // empty: no pseudo-terminal
     ProtocolKind framing = ProtocolKind::Minicomputer; // the serial side's framing
     int unit = 1;
+    int count = 1;                  // --count: devices on consecutive TCP addresses
+    std::vector<int> units;         // --units: the units of a multidrop line, in order
     QString statePath;
     QString stateOutPath;
     bool locked = false;

@@ -7,6 +7,7 @@
 #include "TcpService.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -29,10 +30,13 @@ extern "C" void OnStopSignal(int)
 SimServer::SimServer(const SimOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
-    , m_state(options)
-    , m_handler(m_state)
-    , m_faults(options.faults)
 {
+    for (int i = 0; i < options.DeviceCount(); ++i) {
+        SimOptions own = options;
+        own.unit = options.UnitOf(i);
+        m_devices.push_back(std::make_unique<SimDevice>(own, options.TcpAddressOf(i), options.StateFileOf(options.statePath, i),
+                                                        options.StateFileOf(options.stateOutPath, i)));
+    }
 }
 
 SimServer::~SimServer()
@@ -68,25 +72,59 @@ bool SimServer::Start(QString* error)
 {
     if (!InstallSignalHandlers(error))
         return false;
-    if (!m_state.Initialise(m_options.statePath, error))
+    const bool site = m_devices.size() > 1;
+    for (const std::unique_ptr<SimDevice>& device : m_devices) {
+        if (!device->Initialise(!site, error))
+            return false;
+    }
+    if (site && !m_options.stateOutPath.isEmpty() && !QDir().mkpath(m_options.stateOutPath)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(m_options.stateOutPath);
         return false;
+    }
 
     SimLineConfig line;
     line.latencyMs = m_options.latencyMs;
     line.baud = m_options.baud;
     line.verbose = m_options.verbose;
+    QStringList ready;
+    auto start = [&](SimService* service) {
+        if (!service->Start(error))
+            return false;
+        ready << service->ReadyText();
+        return true;
+    };
     if (!m_options.tcpAddress.isEmpty()) {
         SimLineConfig tcp = line;
         tcp.framing = ProtocolKind::Terminal;
         tcp.checkAddress = false;
-        m_services.push_back(std::make_unique<TcpService>(m_options.tcpAddress, m_options.tcpPort, tcp, m_state,
-                                                          m_handler, m_faults));
+        // Every device of a site listens on the same port; port 0 lets the first one pick it.
+        quint16 port = m_options.tcpPort;
+        for (const std::unique_ptr<SimDevice>& device : m_devices) {
+            auto service = std::make_unique<TcpService>(device->TcpAddress(), port, tcp, device->State(),
+                                                        device->Handler(), device->Faults());
+            TcpService* raw = service.get();
+            m_services.push_back(std::move(service));
+            if (!start(raw))
+                return false;
+            port = raw->Port();
+        }
     }
     if (!m_options.ptyPath.isEmpty()) {
         SimLineConfig serial = line;
         serial.framing = m_options.framing;
         serial.checkAddress = true;
-        m_services.push_back(std::make_unique<PtyService>(m_options.ptyPath, serial, m_state, m_handler, m_faults));
+        std::vector<SimDevice*> units;
+        for (const std::unique_ptr<SimDevice>& device : m_devices)
+            units.push_back(device.get());
+        m_services.push_back(std::make_unique<PtyService>(m_options.ptyPath, serial, units));
+        if (!start(m_services.back().get()))
+            return false;
+        if (!m_options.units.empty()) {
+            QStringList list;
+            for (const int unit : m_options.units)
+                list << QString::number(unit);
+            ready << QStringLiteral("units=") + list.join(QLatin1Char(','));
+        }
     }
     if (m_options.ftpPort >= 0) {
         FtpService::Config ftp;
@@ -100,13 +138,9 @@ bool SimServer::Start(QString* error)
         ftp.script = m_options.ftpScript;
 #endif
         ftp.verbose = m_options.verbose;
-        m_services.push_back(std::make_unique<FtpService>(ftp, m_state));
-    }
-    QStringList ready;
-    for (const std::unique_ptr<SimService>& service : m_services) {
-        if (!service->Start(error))
+        m_services.push_back(std::make_unique<FtpService>(ftp, m_devices.front()->State()));
+        if (!start(m_services.back().get()))
             return false;
-        ready << service->ReadyText();
     }
     std::printf("ready %s\n", qPrintable(ready.join(QLatin1Char(' '))));
     std::fflush(stdout);
@@ -117,14 +151,15 @@ int SimServer::Run()
 {
     QCoreApplication::exec();
     Shutdown();
-    if (!m_options.stateOutPath.isEmpty()) {
+    int code = 0;
+    for (const std::unique_ptr<SimDevice>& device : m_devices) {
         QString error;
-        if (!m_state.Save(m_options.stateOutPath, &error)) {
+        if (!device->SaveState(&error)) {
             std::fprintf(stderr, "quarrant-devsim: %s\n", qPrintable(error));
-            return 1;
+            code = 1;
         }
     }
-    return 0;
+    return code;
 }
 
 void SimServer::Shutdown()

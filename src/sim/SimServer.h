@@ -1,13 +1,12 @@
-// The simulator process: one device (state, command handler, fault injector) reached through
+// The simulator process: one device or a site of several (each a SimDevice) reached through
 // its services (TCP/IP, pseudo-terminal), run on a Qt event loop until SIGTERM or SIGINT.
 // Start prints the ready line "ready tcp=ADDR:PORT pty=PATH ftp=ADDR:PORT" (only the services asked for)
-// once every service listens; Run returns after a signal, having stopped the services and
-// written the state file asked for with --state-out.
+// once every service listens; a site lists one "tcp=ADDR:PORT" per device and, on a multidrop
+// line, "units=1,2,5" after the pty. Run returns after a signal, having stopped the services
+// and written the state files asked for with --state-out.
 #pragma once
 
-#include "CommandHandler.h"
-#include "DeviceState.h"
-#include "FaultInjector.h"
+#include "SimDevice.h"
 #include "SimOptions.h"
 #include "SimService.h"
 
@@ -32,9 +31,7 @@ private:
     void Shutdown();
 
     SimOptions m_options;
-    DeviceState m_state;
-    CommandHandler m_handler;
-    FaultInjector m_faults;
+    std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::vector<std::unique_ptr<SimService>> m_services;
     std::unique_ptr<QSocketNotifier> m_signalNotifier;
     bool m_stopped = false;

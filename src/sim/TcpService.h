@@ -21,6 +21,8 @@ public:
     bool Start(QString* error) override;
     QString ReadyText() const override;
     void Stop() override;
+    // The port bound (the one asked for, or the one picked for port 0).
+    quint16 Port() const { return m_server.serverPort(); }
 
 private:
     void Accept();

@@ -48,6 +48,13 @@ TEST(SimOptionsTest, MalformedOptionsAreUsageErrors)
         {{"--events", "10000"}, "--events"},
         {{"--latency-ms", "-5"}, "--latency-ms"},
         {{"stray"}, "unexpected argument"},
+        {{"--count", "0"}, "not a number of devices"},
+        {{"--count", "3", "--tcp", "127.255.255.253"}, "do not fit in the loopback addresses"},
+        {{"--count", "2", "--pty", "/tmp/x"}, "needs --units"},
+        {{"--units", "1,2"}, "--units needs --pty"},
+        {{"--units", "1,1", "--pty", "/tmp/x"}, "given twice"},
+        {{"--units", "1,2", "--unit", "3", "--pty", "/tmp/x"}, "either --unit or --units"},
+        {{"--units", "1,2", "--count", "3", "--pty", "/tmp/x"}, "disagree"},
     };
     for (const auto& c : cases) {
         const SimRun r = RunSimulator(c.args);
@@ -63,7 +70,7 @@ TEST(SimOptionsTest, HelpDescribesEveryOption)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--tcp ", "--tcp-port", "--pty", "--framing", "--unit", "--state ", "--state-out", "--locked",
                                "--firmware", "--flags", "--events", "--audits", "--transactions", "--latency-ms", "--baud",
-                               "--fault", "--verbose"})
+                               "--fault", "--verbose", "--count", "--units"})
         EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
 }
 

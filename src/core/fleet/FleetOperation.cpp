@@ -1,0 +1,198 @@
+// One device's fleet work (see FleetOperation.h).
+#include "FleetOperation.h"
+
+#include "CommStatusText.h"
+#include "CquillTrakDoc.h"
+#include "DeviceConnection.h"
+#include "FleetFile.h"
+#include "FleetUserInterface.h"
+#include "ProgramCodeTransfer.h"
+#include "ValueFormat.h"
+
+#include <QDir>
+#include <memory>
+
+namespace {
+
+// A document, its connection and the quiet interface they report to, for one device.
+struct Session {
+    explicit Session(const FleetDevice& device, const DeviceAddress::LinkOptions& link)
+        : connection(doc, ui)
+    {
+        connection.SetLinkFactory([this, &device, link](const CquillTrakDoc&) {
+            QString error;
+            std::unique_ptr<VandtProtocol> made = device.address.MakeProtocol(link, &error);
+            if (!made)
+                linkError = error;
+            return made;
+        });
+    }
+
+    // Contacts the device (File New); false with the reason in *result when it does not answer.
+    bool Contact(FleetResult* result)
+    {
+        doc.OnNewDocument();
+        result->state = FleetOperation::StateText(doc.connectionState);
+        if (doc.connectionState >= CquillTrakDoc::ReadOnly)
+            return true;
+        result->result = Reason(QStringLiteral("does not answer"));
+        return false;
+    }
+
+    // "what: the port's status (its error text)" or the last message shown.
+    QString Reason(const QString& what) const
+    {
+        if (!linkError.isEmpty())
+            return QStringLiteral("%1: %2").arg(what, linkError);
+        QString detail;
+        if (const VandtProtocol* link = connection.Link()) {
+            detail = CommStatusText(link->Status());
+            if (!link->Port().LastErrorText().isEmpty())
+                detail += QStringLiteral(" (%1)").arg(link->Port().LastErrorText());
+        }
+        if (detail.trimmed().isEmpty())
+            detail = ui.LastMessage();
+        return detail.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, detail);
+    }
+
+    void LogOffWhenOnline()
+    {
+        if (doc.connectionState == CquillTrakDoc::Online)
+            connection.LogOff();
+    }
+
+    FleetUserInterface ui;
+    CquillTrakDoc doc;
+    DeviceConnection connection;
+    QString linkError;
+};
+
+// The document's link settings point at the device, as far as they can hold its address.
+void StoreAddress(const DeviceAddress& address, CquillTrakDoc& doc)
+{
+    switch (address.AddressKind()) {
+    case DeviceAddress::Kind::Tcp:
+        doc.port = 0;
+        doc.deviceAddress = ParseDottedIp(address.Host()).value_or(0);
+        break;
+    case DeviceAddress::Kind::ComPort:
+        doc.port = address.PortNumber();
+        doc.deviceAddress = uint32_t(address.UnitAddress());
+        break;
+    case DeviceAddress::Kind::DevicePath:
+        doc.deviceAddress = uint32_t(address.UnitAddress());
+        break;
+    }
+}
+
+} // namespace
+
+QString FleetOperation::StateText(int connectionState)
+{
+    switch (connectionState) {
+    case CquillTrakDoc::NoLink:
+        return QStringLiteral("no link");
+    case CquillTrakDoc::Offline:
+        return QStringLiteral("offline");
+    case CquillTrakDoc::ReadOnly:
+        return QStringLiteral("read only");
+    case CquillTrakDoc::Online:
+        return QStringLiteral("online");
+    default:
+        return QStringLiteral("-");
+    }
+}
+
+QString FleetOperation::LogFileName(const QString& name, LogTransfer::Log log)
+{
+    switch (log) {
+    case LogTransfer::Log::Event:
+        return name + QStringLiteral("-event.txt");
+    case LogTransfer::Log::Audit:
+        return name + QStringLiteral("-audit.txt");
+    case LogTransfer::Log::Transaction:
+        return name + QStringLiteral("-trans.txt");
+    }
+    return name + QStringLiteral(".txt");
+}
+
+FleetResult FleetOperation::Read(const FleetDevice& device, const QString& folder, const DeviceAddress::LinkOptions& link)
+{
+    FleetResult result;
+    Session session(device, link);
+    if (!session.Contact(&result))
+        return result;
+    StoreAddress(device.address, session.doc);
+    const QString path = QDir(folder).filePath(device.name + QStringLiteral(".qcf"));
+    session.doc.title = device.name + QStringLiteral(".qcf");
+    ProgramCodeTransfer transfer(session.connection);
+    if (transfer.ReadAll() != ProgramCodeTransfer::Outcome::Completed) {
+        result.result = session.Reason(QStringLiteral("the read did not complete"));
+        session.LogOffWhenOnline();
+        return result;
+    }
+    QString error;
+    // Saving logs an online device off.
+    if (!session.doc.SaveFile(path, &error)) {
+        result.result = error;
+        return result;
+    }
+    result.failed = false;
+    result.result = QStringLiteral("read");
+    return result;
+}
+
+FleetResult FleetOperation::Compare(const FleetDevice& device, const DeviceAddress::LinkOptions& link)
+{
+    FleetResult result;
+    if (device.templatePath.isEmpty()) {
+        result.result = QStringLiteral("no template to compare with");
+        return result;
+    }
+    CquillTrakDoc expected;
+    QString error;
+    if (!FleetFile::BuildExpected(device, expected, &error)) {
+        result.result = error;
+        return result;
+    }
+    Session session(device, link);
+    if (!session.Contact(&result))
+        return result;
+    ProgramCodeTransfer transfer(session.connection);
+    const ProgramCodeTransfer::Outcome outcome = transfer.ReadAll();
+    const QString reason = session.Reason(QStringLiteral("the device could not be read completely"));
+    session.LogOffWhenOnline();
+    if (outcome != ProgramCodeTransfer::Outcome::Completed) {
+        result.result = reason;
+        return result;
+    }
+    for (const ConfigComparison::Difference& d : ConfigComparison::Compare(expected, session.doc)) {
+        result.differenceList.push_back(
+            {d.section, d.param->number, d.param->instance, d.param->def->DisplayName(), d.a, d.b});
+    }
+    result.differences = int(result.differenceList.size());
+    result.failed = false;
+    result.result = result.differences == 0 ? QStringLiteral("equal") : QStringLiteral("differs");
+    return result;
+}
+
+FleetResult FleetOperation::Logs(const FleetDevice& device, LogTransfer::Log log, const QString& folder,
+                                 const DeviceAddress::LinkOptions& link)
+{
+    FleetResult result;
+    Session session(device, link);
+    if (!session.Contact(&result))
+        return result;
+    LogTransfer transfer(session.connection);
+    transfer.SetFilePath(QDir(folder).filePath(LogFileName(device.name, log)));
+    const LogTransfer::Outcome outcome = transfer.Run(log);
+    const QString reason = session.Reason(QStringLiteral("the log was not read completely"));
+    session.LogOffWhenOnline();
+    if (outcome != LogTransfer::Outcome::Completed) {
+        result.result = reason;
+        return result;
+    }
+    result.failed = false;
+    result.result = QStringLiteral("%1 entries").arg(transfer.LinesWritten());
+    return result;
+}

@@ -1,0 +1,32 @@
+// One device's part of each fleet command, run in a fleet worker thread: every document,
+// connection and port is made here, in the calling thread, and dropped before returning.
+//   Read     Read All into DIR/NAME.qcf (written only when the read completed; the document
+//            links to the device as `quarrant read -o` makes it)
+//   Compare  Read All into a scratch document and list the program codes (value text or
+//            security level, read-only codes left out) that differ from the template with
+//            the device's overrides applied
+//   Logs     one log into DIR/NAME-event.txt, -audit.txt or -trans.txt
+// A device that granted program-mode access is logged off again at the end. Nothing here
+// asks the user anything; a failure is the result's reason, built from what the device
+// connection reported.
+#pragma once
+
+#include "DeviceAddress.h"
+#include "FleetDevice.h"
+#include "FleetResult.h"
+#include "LogTransfer.h"
+
+#include <QString>
+
+class FleetOperation {
+public:
+    static FleetResult Read(const FleetDevice& device, const QString& folder, const DeviceAddress::LinkOptions& link);
+    static FleetResult Compare(const FleetDevice& device, const DeviceAddress::LinkOptions& link);
+    static FleetResult Logs(const FleetDevice& device, LogTransfer::Log log, const QString& folder,
+                            const DeviceAddress::LinkOptions& link);
+
+    // The file a device's log goes to in the folder.
+    static QString LogFileName(const QString& name, LogTransfer::Log log);
+    // The short text of a connection state for the summary table.
+    static QString StateText(int connectionState);
+};

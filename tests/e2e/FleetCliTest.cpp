@@ -1,0 +1,315 @@
+// quarrant fleet against a simulated site: every device read into its own document equal to
+// the device's state, compare finding exactly the differences planted, one device that dies
+// mid-run failing alone, the units of one serial line read one after the other, and fleet
+// files refused before any device is touched.
+#include "CliRun.h"
+#include "SimProcess.h"
+
+#include "ConfigComparison.h"
+#include "CquillTrakDoc.h"
+#include "ParamEdit.h"
+#include "ScriptedUserInterface.h"
+#include "ValueFormat.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using testsupport::RunCli;
+
+namespace {
+
+// A loopback base address of this test process's own (apart from the simulator site tests').
+QString SiteBase()
+{
+    return QStringLiteral("127.%1.%2.1").arg(20 + ::getpid() % 40).arg(::getpid() / 40 % 250);
+}
+
+QString Address(const QString& base, int i)
+{
+    return QHostAddress(QHostAddress(base).toIPv4Address() + quint32(i)).toString();
+}
+
+// A writable number program code with room for a value per device, outside the recipes.
+DBParam* NumberCode(CquillTrakDoc& doc)
+{
+    for (DBParam* p = doc.Sections().Chain(); p; p = p->next) {
+        if (!p->IsReadOnly() && p->section < 14 && ParamEdit::ChooseDialog(*p->def) == ParamEdit::DialogKind::General
+            && IsIntegralType(p->def->Type()) && p->def->maximum - p->def->minimum >= 40.0f)
+            return p;
+    }
+    return nullptr;
+}
+
+QString PlantedValue(const DBParam& p, int device)
+{
+    return QString::number(qlonglong(p.def->minimum) + 1 + device);
+}
+
+// A number as the device or a document shows it (possibly with leading zeros).
+QString Number(const QString& shown)
+{
+    return QString::number(shown.trimmed().toLongLong());
+}
+
+bool Load(CquillTrakDoc& doc, const QString& path)
+{
+    ScriptedUserInterface ui;
+    return doc.OpenFile(path, ui);
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QJsonObject Entry(const QString& name, const QString& device, const QString& templ = {}, QJsonArray overrides = {})
+{
+    QJsonObject o{{QStringLiteral("name"), name}, {QStringLiteral("device"), device}};
+    if (!templ.isEmpty())
+        o[QStringLiteral("template")] = templ;
+    if (!overrides.isEmpty())
+        o[QStringLiteral("overrides")] = overrides;
+    return o;
+}
+
+QByteArray FleetJson(const QJsonArray& devices)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("devices"), devices}}).toJson();
+}
+
+// The devices of a --json summary by name.
+QHash<QString, QJsonObject> Summary(const QByteArray& out)
+{
+    QHash<QString, QJsonObject> rows;
+    for (const QJsonValue& v : QJsonDocument::fromJson(out).object().value(QStringLiteral("devices")).toArray())
+        rows.insert(v.toObject().value(QStringLiteral("name")).toString(), v.toObject());
+    return rows;
+}
+
+class FleetCliTest : public ::testing::Test {
+protected:
+    static constexpr int kDevices = 20;
+
+    // A site of kDevices devices, each starting with its own value in the number code.
+    void StartSite()
+    {
+        CquillTrakDoc doc;
+        code = NumberCode(doc);
+        ASSERT_NE(code, nullptr);
+        ASSERT_TRUE(QDir().mkpath(sim.TempPath(QStringLiteral("states"))));
+        for (int i = 0; i < kDevices; ++i) {
+            CquillTrakDoc state;
+            DBParam* p = state.Sections().Find(code->section, code->number);
+            ASSERT_FALSE(ParamEdit::StoreOffline(state.Image(), *p, PlantedValue(*p, i)));
+            p->programmed = 1;
+            ASSERT_TRUE(state.SaveFile(sim.TempPath(QStringLiteral("states/%1.qcf").arg(Address(base, i)))));
+        }
+        ASSERT_TRUE(sim.Start({QStringLiteral("--tcp"), base, QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                               QStringLiteral("--count"), QString::number(kDevices), QStringLiteral("--state"),
+                               sim.TempPath(QStringLiteral("states")), QStringLiteral("--state-out"),
+                               sim.TempPath(QStringLiteral("final"))}))
+            << qPrintable(sim.Error());
+    }
+
+    QString Device(int i) const { return QStringLiteral("tcp:%1:%2").arg(Address(base, i)).arg(sim.TcpPort()); }
+    QString Name(int i) const { return QStringLiteral("arm%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+
+    QString base = SiteBase();
+    SimProcess sim;
+    DBParam* code = nullptr;
+};
+
+TEST_F(FleetCliTest, ReadGivesEveryDeviceItsStateAndCompareFindsThePlantedDifferences)
+{
+    StartSite();
+    QJsonArray plain;
+    for (int i = 0; i < kDevices; ++i)
+        plain.append(Entry(Name(i), Device(i)));
+    const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson(plain)));
+    const QString dir = sim.TempPath(QStringLiteral("read"));
+    const testsupport::CliRun read = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"), dir,
+                                             QStringLiteral("--jobs"), QStringLiteral("8")});
+    ASSERT_EQ(read.exitCode, 0) << qPrintable(read.err) << read.out.constData();
+    EXPECT_EQ(read.OutText().count(QStringLiteral(" read ")), kDevices) << read.out.constData();
+
+    // The template is the first device's document; every other device is told by an override
+    // to hold its own value, except two, which therefore differ in exactly that code.
+    const QString templ = dir + QStringLiteral("/arm01.qcf");
+    const QSet<int> planted{4, 11};
+    QJsonArray withTemplate;
+    for (int i = 0; i < kDevices; ++i) {
+        QJsonArray overrides;
+        if (i != 0 && !planted.contains(i))
+            overrides.append(QJsonObject{{QStringLiteral("section"), code->DisplaySection()},
+                                         {QStringLiteral("code"), code->number},
+                                         {QStringLiteral("value"), PlantedValue(*code, i)}});
+        withTemplate.append(Entry(Name(i), Device(i), QStringLiteral("read/arm01.qcf"), overrides));
+    }
+    const QString compareFleet = sim.TempPath(QStringLiteral("compare.json"));
+    ASSERT_TRUE(WriteFile(compareFleet, FleetJson(withTemplate)));
+    const testsupport::CliRun compare = RunCli({QStringLiteral("fleet"), QStringLiteral("compare"), compareFleet, QStringLiteral("--json")});
+    EXPECT_EQ(compare.exitCode, 1) << qPrintable(compare.err);
+    const QHash<QString, QJsonObject> rows = Summary(compare.out);
+    ASSERT_EQ(rows.size(), kDevices) << compare.out.constData();
+    for (int i = 0; i < kDevices; ++i) {
+        const QJsonObject row = rows.value(Name(i));
+        EXPECT_FALSE(row.value(QStringLiteral("failed")).toBool()) << qPrintable(Name(i));
+        const QJsonArray differences = row.value(QStringLiteral("differences")).toArray();
+        if (!planted.contains(i)) {
+            EXPECT_TRUE(differences.isEmpty()) << qPrintable(Name(i));
+            continue;
+        }
+        ASSERT_EQ(differences.size(), 1) << qPrintable(Name(i));
+        const QJsonObject d = differences[0].toObject();
+        EXPECT_EQ(d.value(QStringLiteral("code")).toInt(), code->number);
+        EXPECT_EQ(Number(d.value(QStringLiteral("device")).toObject().value(QStringLiteral("value")).toString()),
+                  PlantedValue(*code, i));
+        EXPECT_EQ(Number(d.value(QStringLiteral("expected")).toObject().value(QStringLiteral("value")).toString()),
+                  PlantedValue(*code, 0));
+    }
+
+    // What each device holds when the site stops is what was read from it.
+    ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
+    for (int i = 0; i < kDevices; ++i) {
+        CquillTrakDoc state, document;
+        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
+        ASSERT_TRUE(Load(document, dir + QStringLiteral("/%1.qcf").arg(Name(i))));
+        EXPECT_TRUE(ConfigComparison::Compare(state, document).empty()) << qPrintable(Name(i));
+        EXPECT_EQ(Number(FormatValue(*document.Sections().Find(code->section, code->number), document.Image())),
+                  PlantedValue(*code, i));
+    }
+}
+
+TEST_F(FleetCliTest, ADeviceThatDiesMidRunFailsAlone)
+{
+    StartSite();
+    SimProcess slow;
+    ASSERT_TRUE(slow.Start({QStringLiteral("--tcp"), Address(base, kDevices + 5), QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                            QStringLiteral("--latency-ms"), QStringLiteral("20")}))
+        << qPrintable(slow.Error());
+    QJsonArray devices;
+    for (int i = 0; i < 4; ++i)
+        devices.append(Entry(Name(i), Device(i)));
+    devices.append(Entry(QStringLiteral("victim"), slow.TcpDevice()));
+    const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+
+    QProcess run;
+    run.start(testsupport::CliPath(), {QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
+                                       sim.TempPath(QStringLiteral("read")), QStringLiteral("--json"), QStringLiteral("--timeout"),
+                                       QStringLiteral("1000")});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    QThread::msleep(1000); // the slow device needs about 10 s for a whole read
+    slow.Stop();
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 1);
+    const QHash<QString, QJsonObject> rows = Summary(run.readAllStandardOutput());
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_TRUE(rows.value(QStringLiteral("victim")).value(QStringLiteral("failed")).toBool());
+    EXPECT_FALSE(QFile::exists(sim.TempPath(QStringLiteral("read/victim.qcf"))));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(rows.value(Name(i)).value(QStringLiteral("failed")).toBool()) << qPrintable(Name(i));
+        EXPECT_TRUE(QFile::exists(sim.TempPath(QStringLiteral("read/%1.qcf").arg(Name(i)))));
+    }
+}
+
+TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("base.qcf"));
+    ASSERT_TRUE(CquillTrakDoc().SaveFile(templ));
+    const QJsonObject arm1 = Entry(QStringLiteral("arm1"), QStringLiteral("tcp:127.0.0.1:1"));
+    const struct {
+        QJsonArray devices;
+        const char* message;
+    } cases[] = {
+        {{arm1, Entry(QStringLiteral("ARM1"), QStringLiteral("tcp:127.0.0.2"))}, "\"ARM1\": the name is used twice"},
+        {{Entry(QStringLiteral("../x"), QStringLiteral("tcp:127.0.0.2"))}, "\"../x\": \"name\" must be"},
+        {{Entry(QStringLiteral("arm2"), QStringLiteral("nowhere"))}, "\"arm2\": "},
+        {{QJsonObject{{QStringLiteral("name"), QStringLiteral("arm3")}, {QStringLiteral("device"), QStringLiteral("tcp:127.0.0.3")},
+                      {QStringLiteral("colour"), QStringLiteral("red")}}},
+         "\"arm3\": unknown key \"colour\""},
+        {{Entry(QStringLiteral("arm4"), QStringLiteral("tcp:127.0.0.4"), QStringLiteral("missing.qcf"))}, "\"arm4\": template"},
+        {{Entry(QStringLiteral("arm5"), QStringLiteral("tcp:127.0.0.5"), QStringLiteral("base.qcf"),
+                QJsonArray{QJsonObject{{QStringLiteral("section"), 3}, {QStringLiteral("code"), 99999}, {QStringLiteral("value"), QStringLiteral("1")}}})},
+         "\"arm5\": section 3 has no program code 99999"},
+        {{Entry(QStringLiteral("arm6"), QStringLiteral("tcp:127.0.0.6"), QStringLiteral("base.qcf"),
+                QJsonArray{QJsonObject{{QStringLiteral("section"), 3}, {QStringLiteral("code"), 1}, {QStringLiteral("value"), 1}}})},
+         "\"arm6\": an override's \"value\" must be a text"},
+        {{}, "the fleet has no devices"},
+    };
+    for (const auto& c : cases) {
+        const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
+        ASSERT_TRUE(WriteFile(fleet, FleetJson(c.devices)));
+        const testsupport::CliRun r = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
+                                              dir.filePath(QStringLiteral("out"))});
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.message << " / " << qPrintable(r.err);
+        EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("out"))).exists()) << "nothing done for " << c.message;
+    }
+}
+
+TEST(FleetCliFileTest, UsageErrorsNameWhatIsWrong)
+{
+    QTemporaryDir dir;
+    const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson({Entry(QStringLiteral("arm1"), QStringLiteral("tcp:127.0.0.1:1"))})));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"dump", fleet}, "COMMAND must be read, compare or logs"},
+        {{"read", fleet}, "read needs -o DIR"},
+        {{"compare", fleet, "-o", out}, "compare writes no files"},
+        {{"logs", fleet, "-o", out}, "LOG must be event, audit or trans"},
+        {{"logs", fleet, "errors", "-o", out}, "LOG must be event, audit or trans"},
+        {{"read", fleet, "-o", out, "--jobs", "0"}, "--jobs must be a number"},
+        {{"read", fleet, "-o", out, "--timeout", "x"}, "--timeout must be"},
+        {{"read", dir.filePath(QStringLiteral("none.json")), "-o", out}, "none.json"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = RunCli(QStringList{QStringLiteral("fleet")} + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.message << " / " << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QDir(out).exists());
+}
+
+TEST(FleetCliSerialTest, UnitsOfOneLineAreReadOneAfterTheOther)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--pty"), sim.TempPath(QStringLiteral("line")), QStringLiteral("--framing"),
+                           QStringLiteral("mini"), QStringLiteral("--units"), QStringLiteral("1,2,5"),
+                           QStringLiteral("--state-out"), sim.TempPath(QStringLiteral("final"))}))
+        << qPrintable(sim.Error());
+    QJsonArray devices;
+    for (const int unit : {1, 2, 5})
+        devices.append(Entry(QStringLiteral("unit%1").arg(unit), QStringLiteral("%1:%2").arg(sim.PtyPath()).arg(unit)));
+    const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+    testsupport::CliOptions slowLine;
+    slowLine.timeoutMs = 180000;
+    const testsupport::CliRun r = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
+                                          sim.TempPath(QStringLiteral("read")), QStringLiteral("--json")},
+                                         slowLine);
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err) << r.out.constData();
+    ASSERT_EQ(sim.Stop(), 0);
+    for (const int unit : {1, 2, 5}) {
+        CquillTrakDoc state, document;
+        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/unit%1.qcf").arg(unit, 2, 10, QLatin1Char('0')))));
+        ASSERT_TRUE(Load(document, sim.TempPath(QStringLiteral("read/unit%1.qcf").arg(unit))));
+        EXPECT_TRUE(ConfigComparison::Compare(state, document).empty()) << unit;
+        EXPECT_EQ(document.deviceAddress, uint32_t(unit));
+    }
+}
+
+} // namespace
