@@ -25,6 +25,8 @@ const CliCommand kCommands[] = {
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"export", "FILE.qcf [--format text|csv|json] [--changed-from OTHER.qcf] [-o OUT]", "Write a document's program codes as text, CSV or JSON.", CmdExport},
+    {"import", "FILE.csv|FILE.json -o FILE.qcf", "Build a document from a CSV or JSON export.", CmdImport},
 };
 
 void PrintUsage(QTextStream& s)

@@ -22,3 +22,5 @@ int CmdMacro(const QStringList& args, CliContext& ctx);
 int CmdFtp(const QStringList& args, CliContext& ctx);
 int CmdUpgrade(const QStringList& args, CliContext& ctx);
 int CmdCheckUpdates(const QStringList& args, CliContext& ctx);
+int CmdExport(const QStringList& args, CliContext& ctx);
+int CmdImport(const QStringList& args, CliContext& ctx);

@@ -21,7 +21,8 @@ const QString kTexts[] = {
     QStringLiteral("  lead"), QStringLiteral("x\u00a0,\"")};
 
 // Programs every step-th program code with a value of its kind that passes the edit checks
-// but, for numbers, has more digits than the parameter list shows.
+// but, for numbers, has more digits than the parameter list shows. Sparse documents also hold
+// an empty report time, as a device that has none set reports it.
 void Fill(CquillTrakDoc& doc, int step)
 {
     doc.OnNewDocument();
@@ -29,18 +30,21 @@ void Fill(CquillTrakDoc& doc, int step)
     doc.deviceAddress = 17;
     int i = 0;
     for (DBParam* p = doc.Sections().Chain(); p; p = p->next, ++i) {
-        if (i % step != 0)
-            continue;
         const ParamDef& def = *p->def;
+        if (i % step != 0 && !(step > 1 && IsTimeOfDayCode(def)))
+            continue;
         QString text;
         if (def.Type() == 0) {
             const int room = std::min<int>(static_cast<int>(def.maximum), def.storage - 1);
-            text = IsTimeOfDayCode(def) ? QStringLiteral("07:45P") : kTexts[i % 5].left(room);
+            // The report time is left empty in sparse documents, as a device without one has it.
+            text = IsTimeOfDayCode(def) ? (step > 1 ? QString() : QStringLiteral("07:45P")) : kTexts[i % 5].left(room);
         } else {
             const double v = def.minimum + (double(def.maximum) - def.minimum) * 0.3137;
             text = def.Type() == 4 || def.Type() == 5 ? FormatSignificant(v, 12) : QString::number(std::floor(v), 'f', 0);
         }
-        ASSERT_EQ(ParamEdit::CheckValue(def, text), std::nullopt) << def.name << " " << text.toStdString();
+        if (!text.isEmpty()) {
+            ASSERT_EQ(ParamEdit::CheckValue(def, text), std::nullopt) << def.name << " " << text.toStdString();
+        }
         ASSERT_TRUE(StoreValue(doc.Image(), *p, text)) << def.name;
         p->programmed = 1;
         if (def.HasSecurityLevel())

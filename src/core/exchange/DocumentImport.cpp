@@ -119,12 +119,15 @@ std::optional<QString> StoreRow(CquillTrakDoc& doc, const ExchangeRow& row, QSet
         return QStringLiteral("Security level %1 is not one of 1, 2 or 3.").arg(row.level);
     seen.insert(p);
     const std::optional<int> level = row.level > 0 ? std::optional<int>(row.level) : std::nullopt;
-    if (!p->def->IsReadOnly())
+    // An empty text is a text the device never had set (a report time of none); it passes
+    // no form check but is what the document holds, so it is taken as it is.
+    const bool emptyText = p->def->Type() == 0 && row.value.isEmpty();
+    if (!p->def->IsReadOnly() && !emptyText)
         return ParamEdit::StoreOffline(doc.Image(), *p, row.value, level);
 
     // A read-only code is held to the same value check, then stored as the offline edit does.
     QString text = row.value;
-    if (std::optional<QString> message = ParamEdit::CheckValue(*p->def, text))
+    if (std::optional<QString> message = emptyText ? std::nullopt : ParamEdit::CheckValue(*p->def, text))
         return message;
     if (!StoreValue(doc.Image(), *p, text))
         return QStringLiteral("Unable to store the value of %1.").arg(p->def->DisplayName());
