@@ -27,6 +27,8 @@ const CliCommand kCommands[] = {
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
     {"export", "FILE.qcf [--format text|csv|json] [--changed-from OTHER.qcf] [-o OUT]", "Write a document's program codes as text, CSV or JSON.", CmdExport},
     {"import", "FILE.csv|FILE.json -o FILE.qcf", "Build a document from a CSV or JSON export.", CmdImport},
+    {"ports", "[--json]", "List the serial ports with their by-id links and COMn settings.", CmdPorts},
+    {"scan", "--device comN|/dev/PATH [--units A-B] | --device tcp:A.B.C.D-A.B.C.E [--json]", "List the devices that answer on a line or in an address range.", CmdScan},
 };
 
 void PrintUsage(QTextStream& s)

@@ -24,3 +24,5 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx);
 int CmdCheckUpdates(const QStringList& args, CliContext& ctx);
 int CmdExport(const QStringList& args, CliContext& ctx);
 int CmdImport(const QStringList& args, CliContext& ctx);
+int CmdPorts(const QStringList& args, CliContext& ctx);
+int CmdScan(const QStringList& args, CliContext& ctx);

@@ -145,7 +145,7 @@ TEST(ExchangeCliUsage, BadArgumentsExitWithUsage)
         const CliRun r = RunCli(args);
         EXPECT_EQ(r.exitCode, 2) << qPrintable(args.join(QLatin1Char(' '))) << qPrintable(r.err);
     }
-    for (const char* command : {"export", "import"}) {
+    for (const char* command : {"export", "import", "ports", "scan"}) {
         const CliRun r = RunCli({QLatin1String(command), QStringLiteral("--help")});
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_TRUE(r.OutText().contains(QLatin1String(command))) << command;
