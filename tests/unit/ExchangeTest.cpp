@@ -121,8 +121,23 @@ TEST(Exchange, RefusedRowsNameTheirLineAndMessage)
         if (p->def->Type() == 4 && !p->def->IsReadOnly())
             number = p;
     ASSERT_NE(number, nullptr);
-    const QString head = QStringLiteral("# port: 1\nsection,code,instance,name,value,level\n");
-    const QString row = QStringLiteral("%1,%2,%3,\"n\",").arg(number->DisplaySection()).arg(number->number).arg(number->instance);
+    const DBParam* text = nullptr;
+    const DBParam* noLevel = nullptr;
+    for (const DBParam* p = doc.Sections().Chain(); p; p = p->next) {
+        if (!text && p->def->Type() == 0 && !p->def->IsReadOnly() && !IsTimeOfDayCode(*p->def))
+            text = p;
+        if (!noLevel && p->def->Type() != 0 && !p->def->HasSecurityLevel())
+            noLevel = p;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(noLevel, nullptr);
+    const auto rowOf = [](const DBParam* p) {
+        return QStringLiteral("%1,%2,%3,\"n\",").arg(p->DisplaySection()).arg(p->number).arg(p->instance);
+    };
+    const QString textRow = rowOf(text);
+    const QString levelRow = rowOf(noLevel);
+    const QString head = QStringLiteral("\ufeff# port: 1\nsection,code,instance,name,value,level\n");
+    const QString row = rowOf(number);
     const struct {
         QString csv;
         QString expected;
@@ -137,6 +152,8 @@ TEST(Exchange, RefusedRowsNameTheirLineAndMessage)
         {QStringLiteral("section,code,colour\n"), "unknown column 'colour'"},
         {head + row + "\"0\"\n", "line 3: 5 fields where the header has 6"},
         {QStringLiteral("# port: x\n"), "line 1"},
+        {head + textRow + "\"\u20ac\",0\n", "is not a character the device can store"},
+        {head + levelRow + "\"0\",2\n", "has no security level"},
     };
     for (const auto& c : cases) {
         CquillTrakDoc target;

@@ -117,6 +117,13 @@ std::optional<QString> StoreRow(CquillTrakDoc& doc, const ExchangeRow& row, QSet
         return QStringLiteral("program code %1 of section %2 is given twice").arg(row.code).arg(row.section);
     if (row.level < 0 || row.level > 3)
         return QStringLiteral("Security level %1 is not one of 1, 2 or 3.").arg(row.level);
+    if (row.level > 0 && !p->def->HasSecurityLevel())
+        return QStringLiteral("program code %1 has no security level").arg(row.code);
+    // Stored texts are Latin-1; a character beyond it would be stored as another one.
+    for (const QChar c : row.value) {
+        if (c.unicode() > 0xFF)
+            return QStringLiteral("'%1' is not a character the device can store").arg(c);
+    }
     seen.insert(p);
     const std::optional<int> level = row.level > 0 ? std::optional<int>(row.level) : std::nullopt;
     // An empty text is a text the device never had set (a report time of none); it passes
@@ -162,7 +169,10 @@ bool ReadSetting(const QString& comment, CquillTrakDoc& doc)
 std::optional<QString> ReadCsv(const QByteArray& data, CquillTrakDoc& doc)
 {
     std::vector<CsvRecord> records;
-    if (std::optional<QString> error = SplitCsv(QString::fromUtf8(data), records))
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF))) // the byte-order mark spreadsheets put first
+        text.remove(0, 1);
+    if (std::optional<QString> error = SplitCsv(text, records))
         return error;
     QMap<QString, int> columns;
     QSet<DBParam*> seen;
