@@ -32,6 +32,10 @@ const CliCommand kCommands[] = {
     {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
     {"eq", "new|add|check|show|send|fetch FILE.EQF ...", "Create, edit, check, list, send and fetch equation sets.", CmdEq},
     {"fleet", "read|compare|logs FLEET.json [LOG] [-o DIR] [--jobs N] [--json]", "Read, compare or copy the logs of every device of a fleet file.", CmdFleet},
+    {"export", "FILE.qcf [--format text|csv|json] [--changed-from OTHER.qcf] [-o OUT]", "Write a document's program codes as text, CSV or JSON.", CmdExport},
+    {"import", "FILE.csv|FILE.json -o FILE.qcf", "Build a document from a CSV or JSON export.", CmdImport},
+    {"ports", "[--json]", "List the serial ports with their by-id links and COMn settings.", CmdPorts},
+    {"scan", "--device comN|/dev/PATH [--units A-B] | --device tcp:A.B.C.D-A.B.C.E [--json]", "List the devices that answer on a line or in an address range.", CmdScan},
 };
 
 void PrintUsage(QTextStream& s)

@@ -27,3 +27,7 @@ int CmdReport(const QStringList& args, CliContext& ctx);
 int CmdDisplay(const QStringList& args, CliContext& ctx);
 int CmdImage(const QStringList& args, CliContext& ctx);
 int CmdEq(const QStringList& args, CliContext& ctx);
+int CmdExport(const QStringList& args, CliContext& ctx);
+int CmdImport(const QStringList& args, CliContext& ctx);
+int CmdPorts(const QStringList& args, CliContext& ctx);
+int CmdScan(const QStringList& args, CliContext& ctx);

@@ -1,0 +1,53 @@
+// quarrant export FILE.qcf --format text|csv|json [--changed-from OTHER.qcf] [-o OUT]: every
+// programmed program code of a document, one line or record each in section, code and
+// instance order, to stdout or to OUT (replaced only once complete).
+#include "CliHandlers.h"
+
+#include "ConsoleUserInterface.h"
+#include "CquillTrakDoc.h"
+#include "DocumentExport.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+int CmdExport(const QStringList& args, CliContext& ctx)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE.qcf"), QStringLiteral("The configuration document."));
+    const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("text (default), csv or json."),
+                                    QStringLiteral("F"), QStringLiteral("text"));
+    const QCommandLineOption changedFrom(QStringLiteral("changed-from"),
+                                         QStringLiteral("Only the program codes that differ from OTHER.qcf."),
+                                         QStringLiteral("OTHER.qcf"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write to OUT instead of standard output."), QStringLiteral("OUT"));
+    parser.addOptions({format, changedFrom, output});
+    int exitCode = ExitOk;
+    if (!ParseCommandLine(parser, QStringLiteral("export"), args, ctx, &exitCode, 1, 1))
+        return exitCode;
+    const std::optional<DocumentExport::Format> chosen = DocumentExport::ParseFormat(parser.value(format));
+    if (!chosen) {
+        ctx.err << "quarrant export: the format must be text, csv or json, not '" << parser.value(format) << "'\n";
+        return ExitUsage;
+    }
+
+    ConsoleUserInterface ui;
+    CquillTrakDoc doc;
+    QString error;
+    if (!doc.OpenFile(parser.positionalArguments().front(), ui, &error))
+        return Fail(ctx, error);
+    CquillTrakDoc base;
+    if (parser.isSet(changedFrom) && !base.OpenFile(parser.value(changedFrom), ui, &error))
+        return Fail(ctx, error);
+    const QByteArray bytes = DocumentExport::Write(doc, *chosen, parser.isSet(changedFrom) ? &base : nullptr);
+
+    if (!parser.isSet(output)) {
+        ctx.out << bytes; // UTF-8, as the stream writes it
+        return ExitOk;
+    }
+    QSaveFile file(parser.value(output));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Fail(ctx, QStringLiteral("Cannot save \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(parser.value(output)), file.errorString()));
+    return ExitOk;
+}
