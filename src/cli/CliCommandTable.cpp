@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "CliHandlers.h"
+#include "QuarrantVersion.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const CliCommand kCommands[] = {
 void PrintUsage(QTextStream& s)
 {
     s << "Usage: quarrant COMMAND [ARGUMENTS]\n\n"
-         "Quarrant Liquid command-line tool, revision 0.10.\n\n"
+         "Quarrant Liquid command-line tool, revision " QUARRANT_VERSION ".\n\n"
          "Commands:\n";
     for (const CliCommand& c : kCommands)
         s << "  " << QString::fromLatin1(c.name).leftJustified(10) << c.summary << "\n";
@@ -59,7 +60,7 @@ int RunCli(const QStringList& args, CliContext& ctx)
         return ExitOk;
     }
     if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
-        ctx.out << "quarrant 0.10\n";
+        ctx.out << QUARRANT_VERSION_TEXT "\n";
         return ExitOk;
     }
     for (const CliCommand& c : kCommands) {

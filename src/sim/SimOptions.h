@@ -20,7 +20,7 @@ public:
 
     // Parses the arguments after the program name.
     Outcome Parse(const QStringList& args);
-    // The help text (Outcome Help) or the error text (Outcome Error).
+    // The help or version text (Outcome Help) or the error text (Outcome Error).
     QString Message() const { return m_message; }
 
     static QString HelpText();
