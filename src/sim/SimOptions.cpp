@@ -110,8 +110,8 @@ QString SimOptions::HelpText()
                "  --ftp-root DIR        Its file system: CONFIG/ for user Quarrant, firmware/ for user\n"
                "                        Corvantix (default: a temporary folder).\n"
                "  --access-code CODE    Password of both users (default 1234).\n"
-               "  --ftp-script PATH     The FTP launcher to run (default: scripts/ftpserver.py of the\n"
-               "                        source tree).\n"
+               "  --ftp-script PATH     The FTP launcher to run (default: the installed ftpserver.py, else\n"
+               "                        scripts/ftpserver.py of the source tree).\n"
                "  --verbose             Log every exchange on stderr.\n"
                "  -h, --help            Show this help.\n"
                "  -v, --version         Show the version.\n")

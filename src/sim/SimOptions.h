@@ -47,7 +47,7 @@ public:
     int ftpPort = -1;               // -1: no FTP server
     QString ftpRoot;                // empty: a temporary folder
     QString accessCode = QStringLiteral("1234");
-    QString ftpScript;              // the FTP launcher; empty: the one of the source tree
+    QString ftpScript;              // the FTP launcher; empty: the installed one, else the source tree's
 
 private:
     QString m_message;
