@@ -3,11 +3,12 @@
 # root and checks what an installation gets: lintian's verdict, the files, a valid desktop
 # entry, the document type recognised through the installed MIME definitions, and programs
 # that start and answer the project's version.
-# Usage: package-test.sh BUILD_DIR VERSION [CPACK]
+# Usage: package-test.sh BUILD_DIR VERSION CPACK SOURCE_DIR
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 VERSION=$2
-CPACK=${3:-cpack}
+CPACK=$3
+SOURCE=$4
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -22,11 +23,14 @@ DEB="$WORK/out/quarrant-liquid_${VERSION}_$(dpkg --print-architecture).deb"
 [ -f "$DEB" ] || fail "no $(basename "$DEB"); cpack made: $(ls "$WORK/out")"
 
 # Control fields: dependencies come from dpkg-shlibdeps, so the Qt libraries must be among them.
+# Outputs are read whole before they are matched: a grep -q that stops reading early would make
+# the pipe fail under pipefail at random.
 for field in Package Version Architecture Maintainer Section Priority Depends Description; do
-  dpkg-deb -f "$DEB" "$field" | grep -q . || fail "control field $field is missing"
+  [ -n "$(dpkg-deb -f "$DEB" "$field")" ] || fail "control field $field is missing"
 done
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "package version is not $VERSION"
-dpkg-deb -f "$DEB" Depends | grep -q 'libqt6core6' || fail "Depends lacks the Qt libraries: $(dpkg-deb -f "$DEB" Depends)"
+depends=$(dpkg-deb -f "$DEB" Depends)
+[[ "$depends" == *libqt6core6* ]] || fail "Depends lacks the Qt libraries: $depends"
 
 # No lintian error or warning: the warnings that stand are justified in the package's own
 # overrides file, which lintian reads from the package.
@@ -45,9 +49,14 @@ for f in usr/bin/quarrant usr/bin/quarrant-liquid usr/bin/quarrant-devsim \
          usr/share/lintian/overrides/quarrant-liquid usr/share/quarrant-liquid/ftpserver.py; do
   [ -f "$ROOT/$f" ] || fail "$f is not in the package"
 done
+# The whole manual: its pages and the images they show.
+while IFS= read -r f; do
+  [ -f "$ROOT/$DOC/$f" ] || fail "the manual's $f is not in the package"
+done < <(cd "$SOURCE/docs" && find . -type f \( -name '*.html' -o -name '*.png' \) | sed 's|^\./||')
 # Installed programs carry no path into the build tree.
 for p in quarrant quarrant-liquid quarrant-devsim; do
-  if readelf -d "$ROOT/usr/bin/$p" | grep -qE 'RPATH|RUNPATH'; then fail "$p has a run path"; fi
+  dynamic=$(readelf -d "$ROOT/usr/bin/$p")
+  if [[ "$dynamic" == *RPATH* || "$dynamic" == *RUNPATH* ]]; then fail "$p has a run path"; fi
 done
 
 desktop-file-validate "$ROOT/usr/share/applications/quarrant-liquid.desktop"
