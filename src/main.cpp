@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DeviceAddress.h"
+#include "QuarrantVersion.h"
 #include "app/CMainFrame.h"
 #include "app/CPrintStart.h"
 #include "app/CSingleInstance.h"
@@ -16,12 +17,13 @@
 
 namespace {
 
-// --help needs no display: it is answered before any window system is touched.
+// --help and --version need no display: they are answered before any window system is touched.
 bool AsksForHelp(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--help" || a == "-h" || a == "--help-all" || a == "-?")
+        if (a == "--help" || a == "-h" || a == "--help-all" || a == "-?" || a == "--version"
+            || a == "-v")
             return true;
     }
     return false;
@@ -59,11 +61,12 @@ int main(int argc, char** argv)
     QCoreApplication& qapp = *helpApp;
     QApplication::setOrganizationName(QStringLiteral("Vandt Gauge"));
     QApplication::setApplicationName(QStringLiteral("Quarrant Liquid"));
-    QApplication::setApplicationVersion(QStringLiteral("0.10"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARRANT_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quarrant Liquid: configuration companion for liquid-loading flow controllers."));
     parser.addHelpOption();
+    parser.addVersionOption(); // "Quarrant Liquid VERSION", as every program of the project answers
     const QCommandLineOption device(QStringLiteral("device"),
                                     QStringLiteral("Open a new configuration connected to the device at ADDRESS "
                                                    "(tcp:A.B.C.D[:PORT], comN[:UNIT] or /PATH[:UNIT])."),

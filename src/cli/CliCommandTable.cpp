@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "CliHandlers.h"
+#include "QuarrantVersion.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ const CliCommand kCommands[] = {
 void PrintUsage(QTextStream& s)
 {
     s << "Usage: quarrant COMMAND [ARGUMENTS]\n\n"
-         "Quarrant Liquid command-line tool, revision 0.10.\n\n"
+         "Quarrant Liquid command-line tool, revision " QUARRANT_VERSION ".\n\n"
          "Commands:\n";
     qsizetype width = 0;
     for (const CliCommand& c : kCommands)
@@ -74,7 +75,7 @@ int RunCli(const QStringList& args, CliContext& ctx)
         return ExitOk;
     }
     if (first == QLatin1String("-v") || first == QLatin1String("--version")) {
-        ctx.out << "quarrant 0.10\n";
+        ctx.out << QUARRANT_VERSION_TEXT "\n";
         return ExitOk;
     }
     for (const CliCommand& c : kCommands) {

@@ -2,6 +2,7 @@
 #include "SimOptions.h"
 
 #include "FirmwareTable.h"
+#include "QuarrantVersion.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>
@@ -136,10 +137,11 @@ QString SimOptions::HelpText()
                "  --ftp-root DIR        Its file system: CONFIG/ for user Quarrant, firmware/ for user\n"
                "                        Corvantix (default: a temporary folder).\n"
                "  --access-code CODE    Password of both users (default 1234).\n"
-               "  --ftp-script PATH     The FTP launcher to run (default: scripts/ftpserver.py of the\n"
-               "                        source tree).\n"
+               "  --ftp-script PATH     The FTP launcher to run (default: the installed ftpserver.py, else\n"
+               "                        scripts/ftpserver.py of the source tree).\n"
                "  --verbose             Log every exchange on stderr.\n"
-               "  -h, --help            Show this help.\n")
+               "  -h, --help            Show this help.\n"
+               "  -v, --version         Show the version.\n")
         .arg(ReleaseList(), QStringList(StatusFlags::Names().begin(), StatusFlags::Names().end()).join(QLatin1Char(' ')));
 }
 
@@ -148,6 +150,7 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption tcp(QStringLiteral("tcp"), QString(), QStringLiteral("ADDR"));
     const QCommandLineOption tcpPortOption(QStringLiteral("tcp-port"), QString(), QStringLiteral("N"));
     const QCommandLineOption pty(QStringLiteral("pty"), QString(), QStringLiteral("PATH"));
@@ -172,7 +175,7 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption accessCodeOption(QStringLiteral("access-code"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption ftpScriptOption(QStringLiteral("ftp-script"), QString(), QStringLiteral("PATH"));
     parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, ftpScriptOption, countOption, unitsOption});
-    parser.addOptions({help, tcp, tcpPortOption, pty, framingOption, unitOption, state, stateOut, lockedOption,
+    parser.addOptions({help, version, tcp, tcpPortOption, pty, framingOption, unitOption, state, stateOut, lockedOption,
                        firmware, flagsOption, eventsOption, auditsOption, transactionsOption, latency, baudOption,
                        fault, verboseOption});
 
@@ -186,6 +189,11 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
         return error(parser.errorText());
     if (parser.isSet(help)) {
         m_message = HelpText();
+        return Outcome::Help;
+    }
+    if (parser.isSet(version)) {
+        // The same text as the other programs: it is answered like help, on stdout with exit 0.
+        m_message = QStringLiteral(QUARRANT_VERSION_TEXT "\n");
         return Outcome::Help;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -22,7 +22,7 @@ public:
 
     // Parses the arguments after the program name.
     Outcome Parse(const QStringList& args);
-    // The help text (Outcome Help) or the error text (Outcome Error).
+    // The help or version text (Outcome Help) or the error text (Outcome Error).
     QString Message() const { return m_message; }
 
     static QString HelpText();
@@ -60,7 +60,7 @@ public:
     int ftpPort = -1;               // -1: no FTP server
     QString ftpRoot;                // empty: a temporary folder
     QString accessCode = QStringLiteral("1234");
-    QString ftpScript;              // the FTP launcher; empty: the one of the source tree
+    QString ftpScript;              // the FTP launcher; empty: the installed one, else the source tree's
 
 private:
     QString m_message;

@@ -8,12 +8,28 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// The FTP launcher: the one installed beside the simulator (PREFIX/share/quarrant-liquid) when
+// there is one, else the one of the source tree the simulator was built from.
+QString DefaultFtpScript()
+{
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quarrant-liquid/ftpserver.py");
+    if (QFileInfo(installed).isFile())
+        return QFileInfo(installed).canonicalFilePath();
+#ifdef QUARRANT_FTP_SCRIPT
+    return QStringLiteral(QUARRANT_FTP_SCRIPT);
+#else
+    return {};
+#endif
+}
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -132,11 +148,7 @@ bool SimServer::Start(QString* error)
         ftp.port = quint16(m_options.ftpPort);
         ftp.root = m_options.ftpRoot;
         ftp.accessCode = m_options.accessCode;
-#ifdef QUARRANT_FTP_SCRIPT
-        ftp.script = m_options.ftpScript.isEmpty() ? QStringLiteral(QUARRANT_FTP_SCRIPT) : m_options.ftpScript;
-#else
-        ftp.script = m_options.ftpScript;
-#endif
+        ftp.script = m_options.ftpScript.isEmpty() ? DefaultFtpScript() : m_options.ftpScript;
         ftp.verbose = m_options.verbose;
         m_services.push_back(std::make_unique<FtpService>(ftp, m_devices.front()->State()));
         if (!start(m_services.back().get()))
