@@ -254,3 +254,20 @@ TEST(EquationImage, DamagedImagesAreRefused)
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Register referenced by equation line not found"));
     EXPECT_EQ(back.Line(0).DisplayText(back), QStringLiteral("?"));
 }
+
+// A set read from a damaged image may carry any number as a named register, keyword or
+// temporary operand; building refuses it instead of converting a value no int can hold.
+TEST(EquationImage, OperandNumbersBeyondAnIntAreRefused)
+{
+    for (const int kind : {int(Keyword), int(NamedRegister), int(TempFloatOperand), int(TempBoolOperand)}) {
+        for (const double value : {2.99806e9, -3.5e12, 1.0e300}) {
+            CEquationDoc doc;
+            CEquation& line = AddLine(doc, TempFloat, 1, QStringLiteral("2.5"));
+            line.operandKinds[0] = kind;
+            line.operandValues[0] = value;
+            QByteArray image;
+            QString error;
+            EXPECT_FALSE(EquationImage::Build(doc, &image, &error)) << kind << " " << value;
+        }
+    }
+}

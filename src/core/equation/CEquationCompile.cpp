@@ -12,8 +12,10 @@
 #include "EquationPools.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 using namespace Equation;
 
@@ -55,6 +57,14 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
     std::array<Slot, kSlots> cells{};
     std::array<uint32_t, kOperatorSlots> codes{kCodeIf, kCodeIf, kCodeIf, kCodeIf};
 
+    // A stored operand value as a whole number; none when it is not one or does not fit an
+    // int (a damaged image may carry any double here, and converting it would be undefined).
+    auto wholeNumber = [](double v) -> std::optional<int> {
+        if (!(v >= double(INT_MIN) && v <= double(INT_MAX)) || v != std::trunc(v))
+            return std::nullopt;
+        return int(v);
+    };
+
     auto encode = [&](int i, Slot* out) -> bool {
         const double value = operandValues[size_t(i)];
         switch (operandKinds[size_t(i)]) {
@@ -62,9 +72,10 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
             *out = Slot{};
             return true;
         case Keyword: {
-            const int keyword = int(value);
-            if (value != keyword || keyword < 0 || keyword >= kKeywordCount)
+            const std::optional<int> whole = wholeNumber(value);
+            if (!whole || *whole < 0 || *whole >= kKeywordCount)
                 return false;
+            const int keyword = *whole;
             if (IsBooleanKeyword(keyword)) {
                 out->type = kTypeByte;
                 out->value = uint32_t(pools.bytes.size());
@@ -100,8 +111,8 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
             return true;
         }
         case NamedRegister: {
-            const int n = int(value);
-            const std::optional<uint32_t> reg = value == n ? TargetRegister(n / 256, n % 256) : std::nullopt;
+            const std::optional<int> n = wholeNumber(value);
+            const std::optional<uint32_t> reg = n ? TargetRegister(*n / 256, *n % 256) : std::nullopt;
             if (!reg)
                 return false;
             *out = Slot{kTypeRegister, *reg};
@@ -110,8 +121,8 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
         case TempBoolOperand:
         case TempFloatOperand: {
             const bool isBool = operandKinds[size_t(i)] == TempBoolOperand;
-            const int n = int(value);
-            const int position = value == n ? doc.FindTempDefinition(isBool ? TempBool : TempFloat, n) : 0;
+            const std::optional<int> n = wholeNumber(value);
+            const int position = n ? doc.FindTempDefinition(isBool ? TempBool : TempFloat, *n) : 0;
             if (position == 0)
                 return false; // no line defines it
             *out = Slot{isBool ? kTypeTempBool : kTypeTempFloat, uint32_t(position - 1)};
