@@ -22,3 +22,4 @@ int CmdMacro(const QStringList& args, CliContext& ctx);
 int CmdFtp(const QStringList& args, CliContext& ctx);
 int CmdUpgrade(const QStringList& args, CliContext& ctx);
 int CmdCheckUpdates(const QStringList& args, CliContext& ctx);
+int CmdLang(const QStringList& args, CliContext& ctx);
