@@ -1,10 +1,10 @@
 // The Dump and Read commands of a translation.
 #include "TranslationTransfer.h"
 
-#include "CDownloadThread.h"
 #include "CTranslation.h"
-#include "CUploadThread.h"
 #include "CquillTrakDoc.h"
+#include "CTransferThread.h"
+#include "DefinitionTransfer.h"
 #include "DeviceConnection.h"
 #include "MakeProtocol.h"
 #include "TranslationImage.h"
@@ -110,23 +110,10 @@ TranslationTransfer::Outcome TranslationTransfer::Dump(const CTranslation& doc, 
     }
 
     m_ui.ProgressSetText(QStringLiteral("Transferring translation image to Corvantix.net..."));
-    auto* thread = new CUploadThread;
-    thread->SetDeviceDefaults(HostTextOf(connection->Document().deviceAddress), *accessCode);
-    thread->SetPort(m_ftpPort);
-    thread->SetRemotePath(kRemoteFile);
-    thread->SetLocalPath(m_imagePath);
     progress.Close();
-
-    TransferRun run(m_ui, QStringLiteral("translation file"));
-    run.SetThreadHook(m_hook);
-    const TransferRun::Result result = run.Run(thread);
-    if (result.failed) {
-        m_ui.MessageBox(result.message, QStringLiteral("Error sending translation"), UserInterface::Buttons::Ok,
-                        UserInterface::Icon::Error);
-        return Outcome::Failed;
-    }
-    if (result.cancelled)
-        return Outcome::Stopped;
+    if (const Outcome sent = Transfer(true, *connection, *accessCode, m_imagePath, QStringLiteral("Error sending translation"));
+        sent != Outcome::Done)
+        return sent;
     m_ui.MessageBox(QStringLiteral("Translation transfer to Corvantix.net complete."));
     return Outcome::Done;
 }
@@ -162,24 +149,33 @@ TranslationTransfer::Outcome TranslationTransfer::Read(CTranslation& target, Dev
     temporary.close(); // the thread writes it; the object removes it on every path
     const QString localPath = temporary.fileName();
 
-    auto* thread = new CDownloadThread;
-    thread->SetDeviceDefaults(HostTextOf(connection->Document().deviceAddress), *accessCode);
-    thread->SetPort(m_ftpPort);
-    thread->SetRemotePath(kRemoteFile);
-    thread->SetLocalPath(localPath);
-    thread->SetExpectedSize(kExpectedReadSize);
-
-    TransferRun run(m_ui, QStringLiteral("translation file"));
-    run.SetThreadHook(m_hook);
-    const TransferRun::Result result = run.Run(thread);
-    if (result.failed) {
-        m_ui.MessageBox(result.message, QStringLiteral("Error retrieving translation"), UserInterface::Buttons::Ok,
-                        UserInterface::Icon::Error);
-        return Outcome::Failed;
-    }
-    if (result.cancelled)
-        return Outcome::Stopped;
+    if (const Outcome read = Transfer(false, *connection, *accessCode, localPath, QStringLiteral("Error retrieving translation"));
+        read != Outcome::Done)
+        return read;
     return ProcessImage(localPath, target) ? Outcome::Done : Outcome::Failed;
+}
+
+TranslationTransfer::Outcome TranslationTransfer::Transfer(bool upload, DeviceConnection& connection,
+                                                          const QString& accessCode, const QString& localPath,
+                                                          const QString& failureCaption)
+{
+    DefinitionTransfer transfer(m_ui);
+    if (m_hook)
+        QObject::connect(&transfer, &DefinitionTransfer::ThreadCreated, &transfer, m_hook, Qt::DirectConnection);
+    DefinitionTransfer::Request request;
+    request.host = HostTextOf(connection.Document().deviceAddress);
+    request.ftpPort = m_ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = kRemoteFile;
+    request.localPath = localPath;
+    request.statusName = QStringLiteral("translation file");
+    request.expectedSize = upload ? 0 : kExpectedReadSize;
+    if (transfer.Run(upload ? DefinitionTransfer::Direction::Upload : DefinitionTransfer::Direction::Download, request))
+        return Outcome::Done;
+    if (!transfer.Failed())
+        return Outcome::Stopped; // cancelled
+    m_ui.MessageBox(transfer.Message(), failureCaption, UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+    return Outcome::Failed;
 }
 
 bool TranslationTransfer::ProcessImage(const QString& path, CTranslation& target)

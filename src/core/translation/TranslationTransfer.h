@@ -9,9 +9,10 @@
 // CRC; the downloaded temporary file is removed on every path. Only one read runs at a time.
 #pragma once
 
-#include "TransferRun.h"
-
 #include <QString>
+#include <functional>
+
+class CTransferThread;
 
 class CTranslation;
 class DeviceConnection;
@@ -30,7 +31,8 @@ public:
     // The device's FTP port; 0 takes setting "Network/FtpPort" (21 unless set).
     void SetFtpPort(quint16 port) { m_ftpPort = port; }
     // Called with each transfer thread before it starts (its progress dialog).
-    void SetThreadHook(TransferRun::ThreadHook hook) { m_hook = std::move(hook); }
+    using ThreadHook = std::function<void(CTransferThread*)>;
+    void SetThreadHook(ThreadHook hook) { m_hook = std::move(hook); }
 
     // The "Dump" command. connection: the chosen configuration document's, or nullptr when
     // none was chosen.
@@ -43,11 +45,15 @@ public:
 private:
     // The checks the commands share: a network link and the required firmware revision.
     bool DeviceUsable(DeviceConnection* connection);
+    // Runs one transfer of "CONFIG/LANGUAGE.CFG" to its end: Done, Failed (reported with the
+    // caption given) or Stopped (cancelled).
+    Outcome Transfer(bool upload, DeviceConnection& connection, const QString& accessCode, const QString& localPath,
+                  const QString& failureCaption);
     // Processes a downloaded image file into target.
     bool ProcessImage(const QString& path, CTranslation& target);
 
     UserInterface& m_ui;
     QString m_imagePath = QStringLiteral("LANGUAGE.CFG");
     quint16 m_ftpPort = 0;
-    TransferRun::ThreadHook m_hook;
+    ThreadHook m_hook;
 };
