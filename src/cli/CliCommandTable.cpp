@@ -24,9 +24,11 @@ const CliCommand kCommands[] = {
     {"check-updates", "[--server HOST[:PORT]] [--yes]", "Ask the update server for a newer release of Quarrant Liquid.", CmdCheckUpdates},
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
-    {"image", "build FILE -o IMAGE | read IMAGE --kind KIND -o FILE", "Build a definition document's device image, or read an image into a new document.", CmdImage},
     {"lang", "new|set|show|export|import|send|fetch ...", "Edit translations of the device's display texts (.LGF), exchange them as CSV or PO, move them to and from a device.", CmdLang},
     {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"report", "new|add|show|send|fetch FILE.RPF [OPTIONS]", "Create, edit, show, send or fetch a report definition.", CmdReport},
+    {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
+    {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
 };
 
 void PrintUsage(QTextStream& s)

@@ -1,50 +1,29 @@
-// Building and reading translation device images from the command line. The image is
-// written whole or not at all (QSaveFile); a read image is checked (structure, work-buffer
-// bound, CRC) before any file is written.
+// Building and reading translation device images from the command line.
 #include "CliTranslationImage.h"
 
 #include "CTranslation.h"
 #include "ConsoleUserInterface.h"
 #include "TranslationImage.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-namespace {
-
-int WriteWhole(const QString& path, const QByteArray& bytes, CliContext& ctx)
+bool BuildTranslationImageFile(const QString& docPath, QByteArray* image, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(ctx, QStringLiteral("Cannot save \"%1\": %2").arg(path, file.errorString()));
-    return ExitOk;
-}
-
-} // namespace
-
-int BuildTranslationImage(const QString& source, const QString& target, CliContext& ctx)
-{
-    ConsoleUserInterface ui;
+    ConsoleUserInterface ui; // tells of the upgrade of an older file
     CTranslation doc;
-    QString error;
-    if (!doc.OpenFile(source, ui, &error))
-        return Fail(ctx, error);
-    return WriteWhole(target, *TranslationImage::Build(doc), ctx);
+    if (!doc.OpenFile(docPath, ui, error))
+        return false;
+    *image = *TranslationImage::Build(doc);
+    return true;
 }
 
-int ReadTranslationImage(const QString& source, const QString& target, CliContext& ctx)
+bool ReadTranslationImageFile(QByteArrayView image, const QString& outPath, QString* error)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(source, file.errorString()));
     TranslationImage::Contents contents;
-    const TranslationImage::ParseError parsed = TranslationImage::Parse(file, &contents);
-    if (parsed != TranslationImage::ParseError::None)
-        return Fail(ctx, TranslationImage::ErrorText(parsed));
+    const TranslationImage::ParseError parsed = TranslationImage::Parse(image, &contents);
+    if (parsed != TranslationImage::ParseError::None) {
+        *error = TranslationImage::ErrorText(parsed);
+        return false;
+    }
     CTranslation doc;
     TranslationImage::Apply(contents, doc);
-    QString error;
-    if (!doc.SaveFile(target, &error))
-        return Fail(ctx, error);
-    return ExitOk;
+    return doc.SaveFile(outPath, error);
 }

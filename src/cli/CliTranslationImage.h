@@ -1,10 +1,13 @@
-// The translation rows of "quarrant image": build a device image "LANGUAGE.CFG" from a .LGF
-// file, and read such an image back into a new .LGF file.
+// The translation row of "quarrant image": a .LGF file into its device image
+// "LANGUAGE.CFG", and such an image back into a .LGF file.
 #pragma once
 
-#include "CliCommand.h"
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 
-// quarrant image build FILE.LGF -o LANGUAGE.CFG
-int BuildTranslationImage(const QString& source, const QString& target, CliContext& ctx);
-// quarrant image read LANGUAGE.CFG --kind translation -o FILE.LGF
-int ReadTranslationImage(const QString& source, const QString& target, CliContext& ctx);
+// The image of a .LGF file; false with *error set when the file cannot be read.
+bool BuildTranslationImageFile(const QString& docPath, QByteArray* image, QString* error);
+// Checks an image (structure, work-buffer bound, CRC) and writes it as a .LGF file; false
+// with *error set (and nothing written) when it is refused.
+bool ReadTranslationImageFile(QByteArrayView image, const QString& outPath, QString* error);

@@ -1,30 +1,68 @@
-// quarrant image build FILE -o IMAGE and quarrant image read IMAGE --kind KIND -o FILE: device
-// images of definition documents. The kinds are rows of one table: the document file's
-// extension, which picks the kind when an image is built, and the kind's build and read
-// functions.
+// quarrant image build|read: device images of definition documents without a device.
+// "build" turns a document into the image the device reads; "read" turns an image (as fetched
+// from a device) into a document, checking its CRC first. The kinds are rows of one table:
+// each names its --kind, its document extension and its two functions.
 #include "CliHandlers.h"
-
+#include "CliReportCommands.h"
 #include "CliTranslationImage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <span>
 
 namespace {
 
 struct ImageKind {
-    const char* name;
-    const char* extension; // of the document file, without the dot
-    int (*build)(const QString& source, const QString& target, CliContext& ctx);
-    int (*read)(const QString& source, const QString& target, CliContext& ctx);
+    const char* kind;      // --kind
+    const char* extension; // document file extension, without the dot
+    bool (*build)(const QString& docPath, QByteArray* image, QString* error);
+    bool (*read)(QByteArrayView image, const QString& outPath, QString* error);
 };
 
 const ImageKind kKinds[] = {
-    {"translation", "LGF", BuildTranslationImage, ReadTranslationImage},
+    {"report", "RPF", BuildReportImageFile, ReadReportImageFile},
+    {"display", "DPF", BuildDisplayImageFile, ReadDisplayImageFile},
+    {"translation", "LGF", BuildTranslationImageFile, ReadTranslationImageFile},
 };
 
-QString KindNames()
+// The largest image file looked at; device images are far smaller.
+constexpr qint64 kMaxImageFileSize = 16 * 1024 * 1024;
+
+const ImageKind* KindByName(const QString& name)
+{
+    for (const ImageKind& k : kKinds) {
+        if (name.compare(QLatin1String(k.kind), Qt::CaseInsensitive) == 0)
+            return &k;
+    }
+    return nullptr;
+}
+
+const ImageKind* KindByExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const ImageKind& k : kKinds) {
+        if (suffix.compare(QLatin1String(k.extension), Qt::CaseInsensitive) == 0)
+            return &k;
+    }
+    return nullptr;
+}
+
+QString KindList()
 {
     QStringList names;
     for (const ImageKind& k : kKinds)
-        names << QString::fromLatin1(k.name);
-    return names.join(QStringLiteral(", "));
+        names << QLatin1String(k.kind);
+    return names.join(QLatin1Char('|'));
+}
+
+QString ExtensionList()
+{
+    QStringList names;
+    for (const ImageKind& k : kKinds)
+        names << QStringLiteral("FILE.") + QLatin1String(k.extension);
+    return names.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -33,14 +71,14 @@ int CmdImage(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The file to write."), QStringLiteral("FILE"));
-    const QCommandLineOption kind(QStringLiteral("kind"),
-                                  QStringLiteral("What a read image holds: %1.").arg(KindNames()), QStringLiteral("KIND"));
-    parser.addOptions({output, kind});
+                                    QStringLiteral("The file to write (replaced when it exists)."), QStringLiteral("FILE"));
+    const QCommandLineOption kindOption(QStringLiteral("kind"),
+                                        QStringLiteral("The kind of document: %1 (default: from the extension of the document file).").arg(KindList()),
+                                        QStringLiteral("KIND"));
+    parser.addOptions({output, kindOption});
     parser.addPositionalArgument(QStringLiteral("build|read"),
-                                 QStringLiteral("build: a document file into its device image; read: an image into a "
-                                                "new document file."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The document (build) or the image (read)."));
+                                 QStringLiteral("build: document (%1) to device image. read: device image to document.").arg(ExtensionList()));
+    parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The document (build) or the image (read)."));
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("image"), args, ctx, &exitCode, 2, 2))
         return exitCode;
@@ -49,28 +87,41 @@ int CmdImage(const QStringList& args, CliContext& ctx)
         return int(ExitUsage);
     };
     const QStringList positional = parser.positionalArguments();
-    const QString& action = positional[0];
-    const QString& source = positional[1];
+    const QString action = positional[0];
+    const QString input = positional[1];
+    if (action != QLatin1String("build") && action != QLatin1String("read"))
+        return usage(QStringLiteral("the first argument must be build or read"));
     if (!parser.isSet(output))
         return usage(QStringLiteral("-o FILE is required"));
+    const QString outPath = parser.value(output);
+    const ImageKind* kind = nullptr;
+    if (parser.isSet(kindOption)) {
+        kind = KindByName(parser.value(kindOption));
+        if (!kind)
+            return usage(QStringLiteral("--kind must be %1").arg(KindList()));
+    } else {
+        kind = KindByExtension(action == QLatin1String("build") ? input : outPath);
+        if (!kind)
+            return usage(QStringLiteral("give --kind %1, or a file named %2").arg(KindList(), ExtensionList()));
+    }
+
+    QString error;
     if (action == QLatin1String("build")) {
-        for (const ImageKind& k : kKinds) {
-            if (source.endsWith(QLatin1Char('.') + QLatin1String(k.extension), Qt::CaseInsensitive))
-                return k.build(source, parser.value(output), ctx);
-        }
-        QStringList extensions;
-        for (const ImageKind& k : kKinds)
-            extensions << QLatin1Char('.') + QLatin1String(k.extension);
-        return usage(QStringLiteral("the document must be a %1 file").arg(extensions.join(QStringLiteral(", "))));
+        QByteArray image;
+        if (!kind->build(input, &image, &error))
+            return Fail(ctx, error);
+        QSaveFile file(outPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+            return Fail(ctx, QStringLiteral("Cannot write \"%1\": %2").arg(outPath, file.errorString()));
+        return ExitOk;
     }
-    if (action == QLatin1String("read")) {
-        if (!parser.isSet(kind))
-            return usage(QStringLiteral("--kind is required: %1").arg(KindNames()));
-        for (const ImageKind& k : kKinds) {
-            if (parser.value(kind) == QLatin1String(k.name))
-                return k.read(source, parser.value(output), ctx);
-        }
-        return usage(QStringLiteral("unknown kind '%1'; kinds: %2").arg(parser.value(kind), KindNames()));
-    }
-    return usage(QStringLiteral("the first argument must be build or read"));
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(input, file.errorString()));
+    if (file.size() > kMaxImageFileSize)
+        return Fail(ctx, QStringLiteral("\"%1\" is far larger than any device image").arg(input));
+    const QByteArray image = file.readAll();
+    if (!kind->read(image, outPath, &error))
+        return Fail(ctx, error);
+    return ExitOk;
 }

@@ -125,7 +125,7 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("CRC of returned translation does not match expected value."))) << qPrintable(r.err);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.LGF"))));
-    r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("-o"), back});
+    r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("-o"), dir.filePath(QStringLiteral("x.bin"))});
     EXPECT_EQ(r.exitCode, 2);
 }
 
