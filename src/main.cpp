@@ -70,7 +70,7 @@ int main(int argc, char** argv)
                                     QStringLiteral("ADDRESS"));
     parser.addOption(device);
     const QCommandLineOption print(QStringLiteral("print"),
-                                   QStringLiteral("Print the parameter listing of FILE on the default printer and exit "
+                                   QStringLiteral("Print FILE (a configuration's parameter listing, or a definition document) on the default printer and exit "
                                                   "(a running instance prints it; an open document stays open)."),
                                    QStringLiteral("FILE"));
     const QCommandLineOption printTo(QStringLiteral("print-to"),
@@ -84,7 +84,8 @@ int main(int argc, char** argv)
                                           QStringLiteral("Enable Tools > Check for Updates (in the running instance "
                                                          "when there is one)."));
     parser.addOption(checkUpdates);
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A configuration data file (.qcf) to open."), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A document to open: a configuration data file (.qcf), a report (.RPF), "
+                                                "display (.DPF), translation (.LGF) or equation set (.EQF)."), QStringLiteral("[file]"));
     parser.process(qapp);
 
     const QStringList files = parser.positionalArguments();
@@ -127,11 +128,11 @@ int main(int argc, char** argv)
     if (!app.BecomeRunningInstance(instanceName))
         std::fprintf(stderr, "quarrant-liquid: another instance owns the rendezvous; later starts will not find this one\n");
 
-    CMainFrame* first = nullptr;
+    CDocFrame* first = nullptr;
     if (address)
         first = app.NewConfiguration(address);
     else if (!file.isEmpty())
-        first = app.OpenDocumentFile(file);
+        first = app.OpenFile(file);
     else
         first = app.NewConfiguration();
     if (!first)

@@ -14,6 +14,7 @@
 #include "dialogs/GuiUserInterface.h"
 #include "terminal/CEmulatorFrame.h"
 #include "terminal/CEmulatorView.h"
+#include "views/CDirectoryTreeView.h"
 
 #include "DeviceAddress.h"
 #include "TerminalCommandTable.h"
@@ -365,6 +366,28 @@ TEST_F(EmulatorFrameTest, TheConfigurationFramesViewUpdateEmptiesTheInputAndShow
     EXPECT_EQ(view.HelpTopic(), 130);
     EXPECT_EQ(view.OutputView()->toPlainText(), output);
     EXPECT_TRUE(view.OutputView()->textCursor().atEnd());
+}
+
+TEST_F(EmulatorFrameTest, ASectionChosenInTheTreeUpdatesTheTerminalView)
+{
+    CEmulatorFrame* terminal = OpenTerminal();
+    ASSERT_NE(terminal, nullptr);
+    CEmulatorView& view = *terminal->View();
+    Type(view, "eq");
+    Enter(view);
+    Type(view, "pv sy");
+    ASSERT_EQ(view.Session().LastCommand(), QStringLiteral("EQ"));
+
+    CDirectoryTreeView& tree = *m_frame->TreeView();
+    QTreeWidgetItem* other = nullptr;
+    for (int section = 0; section < 18 && !other; ++section) {
+        if (QTreeWidgetItem* item = tree.ItemOfSection(section); item && item != tree.currentItem())
+            other = item;
+    }
+    ASSERT_NE(other, nullptr);
+    tree.setCurrentItem(other);
+    EXPECT_TRUE(view.InputLine()->text().isEmpty());
+    EXPECT_TRUE(view.Session().LastCommand().isEmpty());
 }
 
 TEST_F(EmulatorFrameTest, AltF10ActivatesTheOneTerminalWindowAndExitClosesIt)

@@ -1,5 +1,6 @@
 // The progress window: title with the percentage, the bar's visibility, Escape only when the
-// caller asks for it, and Cancel turning into "&Close" at the end.
+// caller asks for it, and Cancel turning into "&Close" at the end, the default button, with a
+// beep when the operation was not cancelled.
 #include "GuiTestApp.h"
 
 #include "dialogs/CProgressWnd.h"
@@ -11,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 TEST(ProgressWndTest, TitleShowsPercentageAndEmptyRangeHidesTheBar)
 {
@@ -56,4 +58,39 @@ TEST(ProgressWndTest, CancelThenCloseAtTheEnd)
     QTest::mouseClick(wnd.Button(), Qt::LeftButton);
     EXPECT_FALSE(wnd.isVisible());
     EXPECT_TRUE(wnd.IsCancelled());
+}
+
+namespace {
+
+class BeepCountingWnd : public CProgressWnd {
+public:
+    using CProgressWnd::CProgressWnd;
+    int beeps = 0;
+
+protected:
+    void Beep() override { ++beeps; }
+};
+
+} // namespace
+
+TEST(ProgressWndTest, AtTheEndCloseIsTheDefaultButtonAndTheComputerBeeps)
+{
+    EnsureGuiApp();
+    for (const bool cancelled : {false, true}) {
+        BeepCountingWnd wnd(nullptr, QStringLiteral("Read All"));
+        wnd.show();
+        EXPECT_FALSE(wnd.Button()->isDefault());
+        if (cancelled)
+            wnd.Cancel();
+        // Enter while running does not press Cancel.
+        QTest::keyClick(&wnd, Qt::Key_Return);
+        EXPECT_EQ(wnd.IsCancelled(), cancelled);
+
+        // The operation waits for the user; Enter ends the wait and closes the window.
+        QTimer::singleShot(0, &wnd, [&wnd] { QTest::keyClick(&wnd, Qt::Key_Return); });
+        wnd.Finish(QStringLiteral("Transfer Complete!"), true);
+        EXPECT_TRUE(wnd.Button()->isDefault()) << cancelled;
+        EXPECT_EQ(wnd.beeps, cancelled ? 0 : 1);
+        EXPECT_FALSE(wnd.isVisible());
+    }
 }

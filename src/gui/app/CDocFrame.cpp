@@ -1,13 +1,18 @@
 // Frame window with toolbar, status panes and idle updates; see CDocFrame.h.
 #include "app/CDocFrame.h"
 
+#include "app/CHelp.h"
 #include "app/CquillTrakApp.h"
+#include "app/DocumentTypes.h"
 #include "app/LockKeyState.h"
 #include "app/ToolbarIcons.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -22,6 +27,10 @@ QLabel* MakePane(QWidget* parent, const QString& sizingText)
     label->setFrameShadow(QFrame::Sunken);
     return label;
 }
+
+// The File New submenu, in menu order; 11866 (Driver Database) has no document type.
+constexpr int kFileNewMenu[] = {57600, 11846, 11847, 11844, 11866, 155};
+constexpr int kDriverDatabase = 11866;
 
 } // namespace
 
@@ -73,6 +82,17 @@ void CDocFrame::UpdateIdle()
     UpdateIndicator();
     UpdateLockPanes();
     UpdateCommands();
+    UpdateFileNewCommands();
+}
+
+void CDocFrame::UpdateFileNewCommands()
+{
+    if (!m_hasDocumentCommands)
+        return;
+    for (const DocumentType& t : DocumentTypes::All()) {
+        if (QAction* a = Command(t.newCommand))
+            a->setEnabled(t.HasEditor());
+    }
 }
 
 void CDocFrame::UpdateLockPanes()
@@ -98,6 +118,89 @@ QAction* CDocFrame::AddCommand(int id, const QString& text, const QList<QKeySequ
     m_commands.insert(id, action);
     addAction(action); // shortcuts work while the menu bar or toolbar is hidden
     return action;
+}
+
+void CDocFrame::AddDocumentCommands()
+{
+    using K = QKeySequence;
+    for (const DocumentType& t : DocumentTypes::All()) {
+        if (t.IsConfiguration())
+            AddCommand(t.newCommand, t.newMenuText, {K(Qt::CTRL | Qt::Key_N)});
+        else
+            AddCommand(t.newCommand, t.newMenuText);
+    }
+    AddCommand(kDriverDatabase, QStringLiteral("&Driver Database"));
+    AddCommand(57601, QStringLiteral("&Open...\tCtrl+O"), {K(Qt::CTRL | Qt::Key_O)});
+    AddCommand(57603, QStringLiteral("&Save\tCtrl+S"), {K(Qt::CTRL | Qt::Key_S)});
+    AddCommand(57604, QStringLiteral("Save &As..."));
+    AddCommand(57607, QStringLiteral("&Print...\tCtrl+P"), {K(Qt::CTRL | Qt::Key_P)});
+    AddCommand(57609, QStringLiteral("Print Pre&view"));
+    AddCommand(57606, QStringLiteral("P&rint Setup..."));
+    AddCommand(57608, QStringLiteral("Print Direct"));
+    AddCommand(57665, QStringLiteral("E&xit"));
+
+    AddCommand(57667, QStringLiteral("&Help Topics"));
+    AddCommand(57664, QStringLiteral("&About Quarrant for Corvantix.net Liquid..."));
+    AddCommand(57670, QStringLiteral("Help"), {K(Qt::Key_F1)});
+    AddCommand(57669, QStringLiteral("Context Help"), {K(Qt::SHIFT | Qt::Key_F1)});
+    m_hasDocumentCommands = true;
+}
+
+void CDocFrame::ConnectApplicationCommands(UserInterface& ui)
+{
+    m_commandUi = &ui;
+    auto on = [this](int id, auto handler) {
+        QAction* a = Command(id);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    for (const DocumentType& t : DocumentTypes::All())
+        connect(Command(t.newCommand), &QAction::triggered, this, [this, id = t.id] { m_app.NewDocument(id); });
+    UpdateFileNewCommands();
+    on(57601, [this, &ui] { m_app.OnFileOpen(ui); });
+    on(57606, [this] { m_app.OnPrintSetup(this); });
+    on(57665, [this] { m_app.CloseAllFrames(); });
+    on(57664, [this] { m_app.About(this); });
+    on(57667, [] { CHelp::ShowContents(); });
+    on(57670, [] { CHelp::ShowContextHelp(); });
+    on(57669, [this] { m_app.Help().EnterHelpMode(); });
+}
+
+QMenu* CDocFrame::CreateFileMenu(bool withClose)
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu* fileNew = file->addMenu(QStringLiteral("&New"));
+    for (int id : kFileNewMenu)
+        fileNew->addAction(Command(id));
+    file->addAction(Command(57601));
+    if (withClose)
+        file->addAction(Command(57602));
+    for (int id : {57603, 57604})
+        file->addAction(Command(id));
+    file->addSeparator();
+    for (int id : {57607, 57609, 57606})
+        file->addAction(Command(id));
+    file->addSeparator();
+    QAction* exitSeparator = file->addSeparator();
+    file->addAction(Command(57665));
+    // The recent files (57616 onward) sit between the two separators, rebuilt on each opening.
+    connect(file, &QMenu::aboutToShow, this, [this, file, exitSeparator] {
+        for (QAction* a : file->actions()) {
+            if (a->property("recentFile").isValid())
+                delete a;
+        }
+        const QStringList recent = m_app.RecentFiles();
+        for (int i = 0; i < recent.size(); ++i) {
+            auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(recent[i]).fileName()), file);
+            a->setProperty("recentFile", recent[i]);
+            a->setStatusTip(recent[i]);
+            const QString path = recent[i];
+            connect(a, &QAction::triggered, this, [this, path] { m_app.OpenFile(path, m_commandUi); });
+            file->insertAction(exitSeparator, a);
+        }
+        exitSeparator->setVisible(!recent.isEmpty());
+    });
+    return file;
 }
 
 void CDocFrame::CreateToolBar()

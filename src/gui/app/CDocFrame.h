@@ -2,7 +2,9 @@
 // connection state, port, CAP, NUM) and the command actions by their ids. The frame that was
 // shown or activated last is the application's main window. An idle timer refreshes the
 // connection indicator and the enabled state of the commands; a plain frame (no configuration
-// document) keeps its state and port panes empty.
+// document) keeps its state and port panes empty. The commands and the File menu that every
+// document frame shares (New of each document type, Open, Save, Print, recent files, Exit,
+// Help) are made here, so the configuration and definition frames offer the same ones.
 #pragma once
 
 #include <QMainWindow>
@@ -11,7 +13,9 @@
 
 class CquillTrakApp;
 class QLabel;
+class QMenu;
 class QToolBar;
+class UserInterface;
 
 class CDocFrame : public QMainWindow {
     Q_OBJECT
@@ -34,10 +38,26 @@ public:
     void UpdateIdle();
 
     CquillTrakApp& App() const { return m_app; }
+    // The user interface the frame's application commands use (ConnectApplicationCommands);
+    // nullptr before they are connected.
+    UserInterface* CommandUi() const { return m_commandUi; }
 
 protected:
     // Adds a command action (disabled until a handler is connected) with optional shortcuts.
     QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys = {});
+    // The commands every document frame shares: the File New entry of every document type and
+    // the disabled Driver Database entry, Open, Save, Save As, Print, Print Preview, Print
+    // Setup, Print Direct, Exit, Help Topics, About, Help (F1) and Context Help (Shift+F1).
+    void AddDocumentCommands();
+    // Connects the application's commands among them: New of each type (enabled on idle while
+    // the type has an editor), Open (the file chosen through ui), Print Setup, Exit, Help
+    // Topics, Help, Context Help and About. The document's own (Save, Print...) stay the
+    // frame's to connect.
+    void ConnectApplicationCommands(UserInterface& ui);
+    // The File menu: New (every type), Open, Close (withClose), Save, Save As | Print, Print
+    // Preview, Print Setup | the recent files, rebuilt on each opening | Exit.
+    QMenu* CreateFileMenu(bool withClose);
+
     // The toolbar of every frame: New, Open, Save | Print | Cut, Copy, Paste | Read Selected
     // Folder, Read All | Dump Selected Folder, Dump All | About. Commands must exist.
     void CreateToolBar();
@@ -54,6 +74,8 @@ protected:
 private:
     // The CAP and NUM panes (LockKeyState).
     void UpdateLockPanes();
+    // File New of each type: enabled while the type has an editor.
+    void UpdateFileNewCommands();
 
 private:
     CquillTrakApp& m_app;
@@ -62,5 +84,7 @@ private:
     QLabel* m_capPane = nullptr;
     QLabel* m_numPane = nullptr;
     QMap<int, QAction*> m_commands;
+    bool m_hasDocumentCommands = false;
+    UserInterface* m_commandUi = nullptr;
     QTimer m_idle;
 };

@@ -1,7 +1,6 @@
 // The configuration document's frame; see CMainFrame.h.
 #include "app/CMainFrame.h"
 
-#include "app/CHelp.h"
 #include "app/CUrlOpener.h"
 #include "app/CquillTrakApp.h"
 #include "dialogs/CCommSetupDialog.h"
@@ -66,7 +65,12 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     setCentralWidget(m_splitter);
     resize(760, 480);
 
-    m_tree->SetSectionChangedHandler([this] { m_list->OnUpdate(); });
+    // A new section in the tree updates the document's other views: the list, and the
+    // terminal window's view (its input and last command start afresh).
+    m_tree->SetSectionChangedHandler([this] {
+        m_list->OnUpdate();
+        CEmulatorFrame::UpdateFor(*this);
+    });
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
     m_list->SetParamEditor([this](DBParam& p) { return EditParam(this, m_doc, p, m_connection->Link(), *m_ui); });
@@ -331,20 +335,7 @@ void CMainFrame::UpdateCommands()
 void CMainFrame::CreateCommands()
 {
     using K = QKeySequence;
-    AddCommand(57600, QStringLiteral("&Pendralux.net Data File \tCtrl+N"), {K(Qt::CTRL | Qt::Key_N)});
-    AddCommand(11846, QStringLiteral("&Report Configuration"));
-    AddCommand(11847, QStringLiteral("&Translation "));
-    AddCommand(11844, QStringLiteral("&Equation Set"));
-    AddCommand(11866, QStringLiteral("&Driver Database"));
-    AddCommand(155, QStringLiteral("Display &Configuration"));
-    AddCommand(57601, QStringLiteral("&Open...\tCtrl+O"), {K(Qt::CTRL | Qt::Key_O)});
-    AddCommand(57603, QStringLiteral("&Save\tCtrl+S"), {K(Qt::CTRL | Qt::Key_S)});
-    AddCommand(57604, QStringLiteral("Save &As..."));
-    AddCommand(57607, QStringLiteral("&Print...\tCtrl+P"), {K(Qt::CTRL | Qt::Key_P)});
-    AddCommand(57609, QStringLiteral("Print Pre&view"));
-    AddCommand(57606, QStringLiteral("P&rint Setup..."));
-    AddCommand(57608, QStringLiteral("Print Direct"));
-    AddCommand(57665, QStringLiteral("E&xit"));
+    AddDocumentCommands();
 
     AddCommand(57643, QStringLiteral("&Undo\tCtrl+Z"), {K(Qt::CTRL | Qt::Key_Z), K(Qt::ALT | Qt::Key_Backspace)});
     AddCommand(57635, QStringLiteral("Cu&t\tCtrl+X"), {K(Qt::CTRL | Qt::Key_X), K(Qt::SHIFT | Qt::Key_Delete)});
@@ -367,17 +358,12 @@ void CMainFrame::CreateCommands()
 
     AddCommand(59392, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddCommand(59393, QStringLiteral("&Status Bar"))->setCheckable(true);
-    AddCommand(57653, QStringLiteral("S&plit"));
 
     AddCommand(143, QStringLiteral("Options for this Corvantix.net Liquid..."));
     AddCommand(11842, QStringLiteral("General Options..."));
 
-    AddCommand(57667, QStringLiteral("&Help Topics"));
-    AddCommand(57664, QStringLiteral("&About Quarrant for Corvantix.net Liquid..."));
     AddCommand(168, QStringLiteral("Corvantix.net on the &Web"));
 
-    AddCommand(57670, QStringLiteral("Help"), {K(Qt::Key_F1)});
-    AddCommand(57669, QStringLiteral("Context Help"), {K(Qt::SHIFT | Qt::Key_F1)});
     AddCommand(57680, QStringLiteral("Next Pane"), {K(Qt::Key_F6)});
     AddCommand(57681, QStringLiteral("Previous Pane"), {K(Qt::SHIFT | Qt::Key_F6)});
 }
@@ -385,36 +371,7 @@ void CMainFrame::CreateCommands()
 void CMainFrame::CreateMenus()
 {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QMenu* fileNew = file->addMenu(QStringLiteral("&New"));
-    for (int id : {57600, 11846, 11847, 11844, 11866, 155})
-        fileNew->addAction(Command(id));
-    for (int id : {57601, 57603, 57604})
-        file->addAction(Command(id));
-    file->addSeparator();
-    for (int id : {57607, 57609, 57606})
-        file->addAction(Command(id));
-    QAction* recentSeparator = file->addSeparator();
-    QAction* exitSeparator = file->addSeparator();
-    file->addAction(Command(57665));
-    // The recent files (57616 onward) sit between the two separators, rebuilt on each opening.
-    connect(file, &QMenu::aboutToShow, this, [this, file, recentSeparator, exitSeparator] {
-        for (QAction* a : file->actions()) {
-            if (a->property("recentFile").isValid())
-                delete a;
-        }
-        const QStringList recent = App().RecentFiles();
-        for (int i = 0; i < recent.size(); ++i) {
-            auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(recent[i]).fileName()), file);
-            a->setProperty("recentFile", recent[i]);
-            a->setStatusTip(recent[i]);
-            const QString path = recent[i];
-            connect(a, &QAction::triggered, this, [this, path] { App().OpenDocumentFile(path); });
-            file->insertAction(exitSeparator, a);
-        }
-        exitSeparator->setVisible(!recent.isEmpty());
-        Q_UNUSED(recentSeparator);
-    });
+    QMenu* file = CreateFileMenu(false);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->addAction(Command(57643));
@@ -440,7 +397,9 @@ void CMainFrame::CreateMenus()
     tools->addAction(Command(167));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    for (int id : {59392, 59393, 57653})
+    // No "Split" entry: the tree and the list are fixed panes, and a second list would show the
+    // same section again, so splitting offers nothing a technician could use.
+    for (int id : {59392, 59393})
         view->addAction(Command(id));
 
     QMenu* options = bar->addMenu(QStringLiteral("Options"));
@@ -466,25 +425,18 @@ void CMainFrame::ConnectCommands()
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, handler);
     };
-    on(57600, [this] { App().NewConfiguration(); });
-    on(57601, [this] { App().OnFileOpen(*m_ui); });
+    ConnectApplicationCommands(*m_ui);
     on(57603, [this] { Save(); });
     on(57604, [this] { SaveAs(); });
-    on(57665, [this] { App().CloseAllFrames(); });
-    on(57664, [this] { App().About(this); });
     on(11842, [this] { App().OnGeneralOptions(this); });
     on(32771, [this] { CEmulatorFrame::OpenFor(*this); });
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
-    on(57606, [this] { App().OnPrintSetup(this); });
     on(57608, [this] {
         if (!PrintDirect(App().Printer()))
             m_ui->MessageBox(QStringLiteral("The parameter listing could not be printed."), QString(),
                              UserInterface::Buttons::Ok, UserInterface::Icon::Error);
     });
-    on(57667, [] { CHelp::ShowContents(); });
-    on(57670, [] { CHelp::ShowContextHelp(); });
-    on(57669, [this] { App().Help().EnterHelpMode(); });
     for (DocumentCommand c : kLinkCommands)
         connect(Command(int(c)), &QAction::triggered, this, [this, c] { RunCommand(c); });
     on(57680, [this] { NextPane(); });

@@ -3,11 +3,13 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CAppOptionsDlg.h"
+#include "app/CDefinitionFrame.h"
 #include "app/CDeviceFont.h"
 #include "app/CHelp.h"
 #include "app/CMainFrame.h"
 #include "app/CPrinterTarget.h"
 #include "app/CSingleInstance.h"
+#include "app/DocumentTypes.h"
 #include "dialogs/GuiUserInterface.h"
 
 #include "ConfigurationChoice.h"
@@ -57,6 +59,9 @@ CquillTrakApp::~CquillTrakApp()
 {
     // Frames still open (a test, or an exit without an event loop) go before the options
     // and the rendezvous they use.
+    const QList<CDefinitionFrame*> definitions = m_definitionFrames;
+    for (CDefinitionFrame* f : definitions)
+        delete f;
     const QList<CMainFrame*> frames = m_frames;
     for (CMainFrame* f : frames)
         delete f;
@@ -81,7 +86,7 @@ bool CquillTrakApp::BecomeRunningInstance(const QString& name)
     });
     connect(m_instance.get(), &CSingleInstance::UpdateCheckRequested, this, [this] { m_updateCheck = true; });
     connect(m_instance.get(), &CSingleInstance::OpenRequested, this, [this](const QString& path) {
-        CMainFrame* frame = path.isEmpty() ? NewConfiguration() : OpenDocumentFile(path);
+        CDocFrame* frame = path.isEmpty() ? NewConfiguration() : OpenFile(path);
         if (frame) {
             frame->raise();
             frame->activateWindow();
@@ -110,7 +115,29 @@ CMainFrame* CquillTrakApp::MakeFrame()
     return frame;
 }
 
-void CquillTrakApp::ShowFrame(CMainFrame* frame)
+CDefinitionFrame* CquillTrakApp::CreateDefinitionFrame(const DocumentType& type)
+{
+    if (!type.factory)
+        return nullptr;
+    CDefinitionFrame* frame = type.factory(*this);
+    m_definitionFrames.append(frame);
+    return frame;
+}
+
+UserInterface& CquillTrakApp::MessageUi()
+{
+    if (m_mainFrame && m_mainFrame->CommandUi())
+        return *m_mainFrame->CommandUi();
+    for (CMainFrame* f : std::as_const(m_frames))
+        return f->Ui();
+    for (CDefinitionFrame* f : std::as_const(m_definitionFrames))
+        return f->Ui();
+    if (!m_fallbackUi)
+        m_fallbackUi = std::make_unique<GuiUserInterface>(nullptr);
+    return *m_fallbackUi;
+}
+
+void CquillTrakApp::ShowFrame(CDocFrame* frame, UserInterface& ui)
 {
     frame->show();
     SetMainFrame(frame);
@@ -122,7 +149,7 @@ void CquillTrakApp::ShowFrame(CMainFrame* frame)
         // Without an Internet session the FTP features report it when used; the user hears of
         // it once, over the first window.
         if (!m_internet)
-            frame->Ui().MessageBox(QStringLiteral("Error initializing network connection"), QString(),
+            ui.MessageBox(QStringLiteral("Error initializing network connection"), QString(),
                                    UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
     }
 }
@@ -131,13 +158,69 @@ CMainFrame* CquillTrakApp::NewConfiguration(const std::optional<DeviceAddress>& 
 {
     CMainFrame* frame = MakeFrame();
     frame->NewDocument(device);
-    ShowFrame(frame);
+    ShowFrame(frame, frame->Ui());
+    return frame;
+}
+
+CDocFrame* CquillTrakApp::NewDocument(int typeId)
+{
+    const DocumentType* type = DocumentTypes::Find(typeId);
+    if (!type)
+        return nullptr;
+    if (type->IsConfiguration())
+        return NewConfiguration();
+    CDefinitionFrame* frame = CreateDefinitionFrame(*type);
+    if (!frame)
+        return nullptr;
+    // Numbered per type as the documents are made, never reused: Report1, Report2...
+    const int number = ++m_untitledCount[type->id];
+    frame->NewDocument(QStringLiteral("%1%2").arg(type->DocName()).arg(number));
+    ShowFrame(frame, frame->Ui());
+    return frame;
+}
+
+CDocFrame* CquillTrakApp::OpenFile(const QString& path, UserInterface* ui)
+{
+    const DocumentType* type = DocumentTypes::FindByPath(path);
+    if (type && !type->IsConfiguration())
+        return OpenDefinition(*type, QFileInfo(path).absoluteFilePath(), ui ? *ui : MessageUi());
+    return OpenDocumentFile(path);
+}
+
+CDefinitionFrame* CquillTrakApp::OpenDefinition(const DocumentType& type, const QString& full, UserInterface& ui)
+{
+    for (CDefinitionFrame* f : std::as_const(m_definitionFrames)) {
+        if (f->FilePath() == full) {
+            f->raise();
+            f->activateWindow();
+            return f;
+        }
+    }
+    CDefinitionFrame* frame = CreateDefinitionFrame(type);
+    if (!frame) {
+        ui.MessageBox(QStringLiteral("%1\nThis version of Quarrant Liquid has no editor for the %2.")
+                          .arg(full, type.GetDocString(DocumentType::Field::FileNewName)),
+                      QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        return nullptr;
+    }
+    QString error;
+    if (!frame->OpenDocument(full, &error)) {
+        // Told over the window that asked: the refused frame is never shown.
+        delete frame;
+        ui.MessageBox(error, QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        RemoveFromRecentFileList(full);
+        return nullptr;
+    }
+    AddToRecentFileList(full);
+    ShowFrame(frame, frame->Ui());
     return frame;
 }
 
 CMainFrame* CquillTrakApp::OpenDocumentFile(const QString& path)
 {
     const QString full = QFileInfo(path).absoluteFilePath();
+    if (const DocumentType* type = DocumentTypes::FindByPath(full); type && !type->IsConfiguration())
+        return qobject_cast<CMainFrame*>(OpenFile(full));
     for (CMainFrame* f : std::as_const(m_frames)) {
         if (f->FilePath() == full) {
             f->raise();
@@ -156,22 +239,27 @@ CMainFrame* CquillTrakApp::OpenDocumentFile(const QString& path)
         return nullptr;
     }
     AddToRecentFileList(full);
-    ShowFrame(frame);
+    ShowFrame(frame, frame->Ui());
     return frame;
 }
 
 void CquillTrakApp::OnFileOpen(UserInterface& ui)
 {
-    const std::optional<QString> path = ui.ChooseOpenFile(QStringLiteral("Open"), QStringLiteral("Quarrant Files (*.qcf)"));
+    const std::optional<QString> path = ui.ChooseOpenFile(QStringLiteral("Open"), DocumentTypes::OpenFilter());
     if (path)
-        OpenDocumentFile(*path);
+        OpenFile(*path, &ui);
 }
 
 bool CquillTrakApp::CloseAllFrames()
 {
-    const QList<CMainFrame*> frames = m_frames;
-    for (CMainFrame* f : frames) {
-        if (m_frames.contains(f) && !f->close())
+    // Every document frame, in the order they were opened, configurations first.
+    QList<QPointer<CDocFrame>> frames;
+    for (CMainFrame* f : std::as_const(m_frames))
+        frames << f;
+    for (CDefinitionFrame* f : std::as_const(m_definitionFrames))
+        frames << f;
+    for (const QPointer<CDocFrame>& f : frames) {
+        if (f && !f->close())
             return false;
     }
     return true;
@@ -219,6 +307,24 @@ bool CquillTrakApp::PrintDocumentFile(const QString& path, const QString& target
     if (!CPrinterTarget::Configure(printer, target, error))
         return false;
     const QString full = QFileInfo(path).absoluteFilePath();
+    const DocumentType* type = DocumentTypes::FindByPath(full);
+    QString refusal;
+    const bool printed = type && !type->IsConfiguration() ? PrintDefinitionFile(*type, full, printer, &refusal)
+                                                          : PrintConfigurationFile(full, printer, &refusal);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
+    if (!printed) {
+        const QString pdf = CPrinterTarget::PdfPath(target);
+        *error = pdf.isEmpty() ? QStringLiteral("Printing %1 failed.").arg(full)
+                               : QStringLiteral("The PDF file %1 could not be written.").arg(printer.outputFileName());
+    }
+    return printed;
+}
+
+bool CquillTrakApp::PrintConfigurationFile(const QString& full, QPrinter& printer, QString* error)
+{
     CMainFrame* frame = nullptr;
     for (CMainFrame* f : std::as_const(m_frames)) {
         if (f->FilePath() == full)
@@ -238,11 +344,38 @@ bool CquillTrakApp::PrintDocumentFile(const QString& path, const QString& target
     const bool printed = frame->PrintDirect(printer);
     if (openedHere)
         delete frame;
-    if (!printed) {
-        const QString pdf = CPrinterTarget::PdfPath(target);
-        *error = pdf.isEmpty() ? QStringLiteral("Printing %1 failed.").arg(full)
-                               : QStringLiteral("The PDF file %1 could not be written.").arg(printer.outputFileName());
+    return printed;
+}
+
+bool CquillTrakApp::PrintDefinitionFile(const DocumentType& type, const QString& full, QPrinter& printer,
+                                        QString* error)
+{
+    CDefinitionFrame* frame = nullptr;
+    for (CDefinitionFrame* f : std::as_const(m_definitionFrames)) {
+        if (f->FilePath() == full)
+            frame = f;
     }
+    // As with a configuration: a document that is not open is opened without a window for
+    // the print and closed after it.
+    const bool openedHere = frame == nullptr;
+    if (openedHere) {
+        frame = CreateDefinitionFrame(type);
+        if (!frame) {
+            *error = QStringLiteral("%1: this version of Quarrant Liquid has no editor for the %2.")
+                         .arg(full, type.GetDocString(DocumentType::Field::FileNewName));
+            return false;
+        }
+        if (!frame->OpenDocument(full, error)) {
+            delete frame;
+            return false;
+        }
+    }
+    const bool printable = frame->CanPrint();
+    const bool printed = printable && frame->PrintDirect(printer);
+    if (openedHere)
+        delete frame;
+    if (!printable)
+        *error = QStringLiteral("%1: this kind of document is not printed.").arg(full);
     return printed;
 }
 
@@ -259,7 +392,7 @@ CMainFrame* CquillTrakApp::ChooseConfigurationDocument(UserInterface& ui) const
 
 int CquillTrakApp::CountOpenDocuments() const
 {
-    return int(m_frames.size());
+    return int(m_frames.size() + m_definitionFrames.size());
 }
 
 QList<CMainFrame*> CquillTrakApp::Frames() const
@@ -317,8 +450,11 @@ void CquillTrakApp::FrameClosing(CDocFrame* frame)
 void CquillTrakApp::FrameDestroyed(CDocFrame* frame)
 {
     m_frames.removeIf([frame](CMainFrame* f) { return static_cast<CDocFrame*>(f) == frame; });
+    m_definitionFrames.removeIf([frame](CDefinitionFrame* f) { return static_cast<CDocFrame*>(f) == frame; });
     if (m_mainFrame == frame)
         m_mainFrame = nullptr;
     if (!m_mainFrame && !m_frames.isEmpty())
         m_mainFrame = m_frames.last();
+    if (!m_mainFrame && !m_definitionFrames.isEmpty())
+        m_mainFrame = m_definitionFrames.last();
 }

@@ -1,10 +1,12 @@
 // The application object: owns the General Options, the recent-file list (8 entries), the
 // frames of the open documents and the single-instance rendezvous, and answers the
-// application commands (New, Open, About, General Options, Exit). Only the configuration
-// document type exists; the New entries of the other types stay disabled.
+// application commands (New of each document type, Open, About, General Options, Exit). The
+// document types are those of DocumentTypes: the configuration document in a CMainFrame, the
+// definition documents each in the CDefinitionFrame its type's factory makes.
 //
-// Invariants: every open document has exactly one frame in Frames(); a frame leaves the list
-// when it is destroyed. Settings are read from and written to QSettings("Vandt Gauge",
+// Invariants: every open document has exactly one frame, a configuration document's in
+// Frames(), a definition document's in DefinitionFrames(); a frame leaves its list when it is
+// destroyed. Settings are read from and written to QSettings("Vandt Gauge",
 // "Quarrant Liquid").
 #pragma once
 
@@ -12,6 +14,7 @@
 #include "GeneralOptions.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -20,6 +23,7 @@
 #include <optional>
 
 #include "app/CDocFrame.h"
+class CDefinitionFrame;
 class CMainFrame;
 class CSingleInstance;
 class CDeviceFont;
@@ -29,6 +33,7 @@ class QPrinter;
 class InternetSession;
 class QWidget;
 class UserInterface;
+struct DocumentType;
 
 class CquillTrakApp : public QObject {
     Q_OBJECT
@@ -59,10 +64,20 @@ public:
 
     // File New: a new configuration document in its own frame, shown.
     CMainFrame* NewConfiguration(const std::optional<DeviceAddress>& device = std::nullopt);
-    // Opens a configuration data file in its own frame (or activates the frame that has it);
-    // nullptr when it cannot be loaded (the failure was shown).
+    // File New of a document type: the configuration, or a definition document titled
+    // "<document name><n>" (n counts the type's new documents from 1). nullptr when the type
+    // has no editor.
+    CDocFrame* NewDocument(int typeId);
+    // Opens a document file in its own frame (or activates the frame that has it); the type is
+    // the one whose extension the file has, without regard to case, and a configuration for
+    // any other extension. nullptr when it cannot be loaded or its type has no editor: the
+    // failure is shown through ui when given, else over the main frame (a configuration's
+    // load failure over its own frame's user interface, as always).
+    CDocFrame* OpenFile(const QString& path, UserInterface* ui = nullptr);
+    // OpenFile for a configuration data file: its frame, nullptr when the file did not open
+    // as a configuration.
     CMainFrame* OpenDocumentFile(const QString& path);
-    // File Open: asks for a file through ui, then opens it.
+    // File Open: asks through ui for a file of any type with an editor, then opens it.
     void OnFileOpen(UserInterface& ui);
     // Exit: closes every frame, each with its save prompt; stops at the first refusal.
     bool CloseAllFrames();
@@ -84,8 +99,9 @@ public:
     QPrinter& Printer();
     void OnPrintSetup(QWidget* parent);
     // Print and print-to requests (--print, --print-to, or handed over by a later start): prints
-    // the file's listing on the target (CPrinterTarget); a file that is not open is opened for
-    // this without a window and closed again. False with *error when it cannot be printed.
+    // the file on the target (CPrinterTarget): a configuration's parameter listing, a definition
+    // document's pages; a file that is not open is opened for this without a window and closed
+    // again. False with *error when it cannot be printed.
     bool PrintDocumentFile(const QString& path, const QString& target, QString* error);
 
     // Help (F1, Shift+F1, Help Topics) and the bundled device font, both set up at start-up.
@@ -99,7 +115,10 @@ public:
 
     // The open documents of every type (terminal frames are not documents).
     int CountOpenDocuments() const;
+    // The configuration documents' frames, in the order they were opened.
     QList<CMainFrame*> Frames() const;
+    // The definition documents' frames, in the order they were opened.
+    QList<CDefinitionFrame*> DefinitionFrames() const { return m_definitionFrames; }
     CDocFrame* MainFrame() const { return m_mainFrame; }
 
     QStringList RecentFiles() const;
@@ -113,13 +132,26 @@ public:
 
 private:
     CMainFrame* MakeFrame();
-    void ShowFrame(CMainFrame* frame);
+    // A definition frame of the type with an empty document, not shown; nullptr without editor.
+    CDefinitionFrame* CreateDefinitionFrame(const DocumentType& type);
+    CDefinitionFrame* OpenDefinition(const DocumentType& type, const QString& path, UserInterface& ui);
+    // The print of one file on a printer set up: false with *error when the file cannot be
+    // opened (or, for a definition, its type has no editor or does not print); false with
+    // *error empty when printing itself failed.
+    bool PrintConfigurationFile(const QString& full, QPrinter& printer, QString* error);
+    bool PrintDefinitionFile(const DocumentType& type, const QString& full, QPrinter& printer, QString* error);
+    void ShowFrame(CDocFrame* frame, UserInterface& ui);
+    // Where messages go that belong to no frame of their own: the main frame's user interface.
+    UserInterface& MessageUi();
     void WriteRecentFiles(const QStringList& files) const;
 
     GeneralOptions m_options;
     bool m_updateCheck = false;
     bool m_firstWindowShown = false;
     QList<CMainFrame*> m_frames;
+    QList<CDefinitionFrame*> m_definitionFrames;
+    QMap<int, int> m_untitledCount; // per document type, as the new documents are numbered
+    std::unique_ptr<UserInterface> m_fallbackUi;
     QPointer<CDocFrame> m_mainFrame;
     std::unique_ptr<CSingleInstance> m_instance;
     UiFactory m_uiFactory;

@@ -92,6 +92,14 @@ void CProgressWnd::Finish(const QString& text, bool waitForClose)
     m_finished = true;
     ShowProgressText(text);
     m_button->setText(QStringLiteral("&Close"));
+    // The operation may have run for minutes while the user looked elsewhere: a beep calls
+    // them back, and Enter (or Space) closes the window. A cancelled operation ended at the
+    // user's own request, so it ends quietly.
+    m_button->setAutoDefault(true);
+    m_button->setDefault(true);
+    m_button->setFocus(Qt::OtherFocusReason);
+    if (!m_cancelled)
+        Beep();
     if (!waitForClose || m_closed)
         return;
     QEventLoop loop;
@@ -111,8 +119,18 @@ void CProgressWnd::OnButton()
     m_cancelled = true;
 }
 
+void CProgressWnd::Beep()
+{
+    QApplication::beep();
+}
+
 void CProgressWnd::keyPressEvent(QKeyEvent* event)
 {
+    if (m_finished && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        m_button->click();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         if (m_escapeCancels)
             m_cancelled = true;

@@ -1,6 +1,7 @@
 // The progress window of long operations that run in a loop on the user-interface thread:
 // a text, a bar and a Cancel button that becomes "&Close" when the operation finishes. The
-// operation moves the bar and polls for Cancel between its steps.
+// operation moves the bar and polls for Cancel between its steps. At the end "&Close" is the
+// default button (Enter closes the window) and the computer beeps, unless the user cancelled.
 //
 // Invariants: once cancelled it stays cancelled; the title shows "%s [%d%%]" after the first
 // percentage change; the bar is visible only while its range is not empty.
@@ -39,6 +40,9 @@ public:
     QProgressBar* Bar() const { return m_bar; }
 
 protected:
+    // The end-of-operation signal to the user.
+    virtual void Beep();
+
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,232 @@
+// The frame of a definition document; see CDefinitionFrame.h.
+#include "app/CDefinitionFrame.h"
+
+#include "app/CquillTrakApp.h"
+
+#include "CFileHeader.h"
+#include "UserInterface.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+const QString kUnexpectedFormat = QStringLiteral("Unexpected file format.");
+
+} // namespace
+
+CDefinitionFrame::CDefinitionFrame(CquillTrakApp& app, int typeId)
+    : CDocFrame(app), m_type(*DocumentTypes::Find(typeId)), m_ui(app.MakeUserInterface(*this))
+{
+    AddDocumentCommands();
+    AddCommand(57602, QStringLiteral("&Close"));
+    m_fileMenu = CreateFileMenu(true);
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->addAction(Command(57667));
+    m_helpMenu->addSeparator();
+    m_helpMenu->addAction(Command(57664));
+    for (QMenu* m : {m_fileMenu, m_helpMenu})
+        connect(m, &QMenu::aboutToShow, this, &CDocFrame::UpdateIdle);
+
+    ConnectApplicationCommands(*m_ui);
+    auto on = [this](int id, auto handler) {
+        QAction* a = Command(id);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    on(57602, [this] { close(); });
+    on(57603, [this] { Save(); });
+    on(57604, [this] { SaveAs(); });
+    on(57607, [this] { Print(); });
+    on(57609, [this] { PrintPreview(); });
+    on(57608, [this] {
+        if (!PrintDirect(App().Printer()))
+            m_ui->MessageBox(QStringLiteral("%1 could not be printed.").arg(m_title), QString(),
+                             UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+    });
+    resize(640, 480);
+}
+
+CDefinitionFrame::~CDefinitionFrame() = default;
+
+void CDefinitionFrame::SetView(QWidget* view, int helpContext)
+{
+    m_view = view;
+    setCentralWidget(view);
+    setProperty("helpContext", helpContext);
+    view->setProperty("helpContext", helpContext);
+}
+
+QMenu* CDefinitionFrame::AddMenu(const QString& title)
+{
+    auto* menu = new QMenu(title, menuBar());
+    menuBar()->insertMenu(m_helpMenu->menuAction(), menu);
+    connect(menu, &QMenu::aboutToShow, this, &CDocFrame::UpdateIdle);
+    return menu;
+}
+
+bool CDefinitionFrame::HasConfigurationDocument() const
+{
+    return !App().Frames().isEmpty();
+}
+
+void CDefinitionFrame::NewDocument(const QString& title)
+{
+    OnNewDocument();
+    SetDocumentModified(false);
+    m_path.clear();
+    m_title = title;
+    UpdateTitle();
+}
+
+bool CDefinitionFrame::OpenDocument(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1\n%2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    // Every document file starts with the header of its kind; another kind's file (or a
+    // file too short for a header) is not this document whatever its name says.
+    if (bytes.size() < CFileHeader::kSize || qFromLittleEndian<int32_t>(bytes.constData()) != m_type.magic) {
+        *error = kUnexpectedFormat;
+        return false;
+    }
+    QString loadError;
+    if (!LoadDocument(bytes, &loadError)) {
+        *error = loadError.isEmpty() ? kUnexpectedFormat : loadError;
+        return false;
+    }
+    SetDocumentModified(false);
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_title = QFileInfo(path).fileName();
+    UpdateTitle();
+    return true;
+}
+
+void CDefinitionFrame::UpdateTitle()
+{
+    setWindowTitle(QStringLiteral("%1[*] - %2").arg(m_title, UserInterface::ApplicationTitle()));
+    setWindowModified(IsDocumentModified());
+}
+
+bool CDefinitionFrame::SaveTo(const QString& path)
+{
+    QByteArray bytes;
+    QString error;
+    if (!SaveDocument(&bytes, &error)) {
+        m_ui->MessageBox(error.isEmpty() ? QStringLiteral("Failed to save document.") : error, QString(),
+                         UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_ui->MessageBox(QStringLiteral("Failed to save document.\n%1: %2").arg(path, file.errorString()), QString(),
+                         UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        return false;
+    }
+    m_path = QFileInfo(path).absoluteFilePath();
+    m_title = QFileInfo(path).fileName();
+    SetDocumentModified(false);
+    App().AddToRecentFileList(m_path);
+    UpdateTitle();
+    return true;
+}
+
+bool CDefinitionFrame::Save()
+{
+    if (m_path.isEmpty())
+        return SaveAs();
+    return SaveTo(m_path);
+}
+
+bool CDefinitionFrame::SaveAs()
+{
+    QString suggested = m_path.isEmpty() ? m_title : m_path;
+    if (m_path.isEmpty() && !suggested.endsWith(m_type.Extension(), Qt::CaseInsensitive))
+        suggested += m_type.Extension();
+    const std::optional<QString> path = m_ui->ChooseSaveFile(QStringLiteral("Save As"), suggested, m_type.Filter());
+    if (!path)
+        return false;
+    return SaveTo(*path);
+}
+
+bool CDefinitionFrame::SaveModified()
+{
+    if (!IsDocumentModified())
+        return true;
+    const int answer = m_ui->MessageBox(QStringLiteral("Save changes to %1?").arg(m_title), QString(),
+                                        UserInterface::Buttons::YesNoCancel, UserInterface::Icon::Warning);
+    if (answer == UserInterface::Cancel)
+        return false;
+    if (answer == UserInterface::Yes)
+        return Save();
+    return true;
+}
+
+void CDefinitionFrame::closeEvent(QCloseEvent* event)
+{
+    // The document has this one frame: closing the frame closes the document.
+    if (!SaveModified()) {
+        event->ignore();
+        return;
+    }
+    App().FrameClosing(this);
+    event->accept();
+}
+
+void CDefinitionFrame::showEvent(QShowEvent* event)
+{
+    // The toolbar shows the subclass's commands too, so it is made once they all exist.
+    if (!m_toolBar)
+        CreateToolBar();
+    CDocFrame::showEvent(event);
+}
+
+bool CDefinitionFrame::PrintPages(QPrinter&)
+{
+    return false;
+}
+
+bool CDefinitionFrame::Print()
+{
+    if (!CanPrint())
+        return false;
+    QPrinter& printer = App().Printer();
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return PrintPages(printer);
+}
+
+void CDefinitionFrame::PrintPreview()
+{
+    if (!CanPrint())
+        return;
+    QPrintPreviewDialog preview(&App().Printer(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* printer) { PrintPages(*printer); });
+    preview.exec();
+}
+
+bool CDefinitionFrame::PrintDirect(QPrinter& printer)
+{
+    return CanPrint() && PrintPages(printer);
+}
+
+void CDefinitionFrame::UpdateCommands()
+{
+    for (int id : {57607, 57609, 57608})
+        Command(id)->setEnabled(CanPrint());
+    setWindowModified(IsDocumentModified());
+}
