@@ -159,7 +159,7 @@ QString CTranslation::BackupPath(const QString& path)
     return (dot > slash ? path.left(dot) : path) + QStringLiteral(".LXB");
 }
 
-bool CTranslation::BackUpAndSaveUpgraded(const QString& path, UserInterface& ui)
+bool CTranslation::BackUpUpgraded(const QString& path, UserInterface& ui)
 {
     m_upgraded = false;
     SetModifiedFlag();
@@ -168,6 +168,13 @@ bool CTranslation::BackUpAndSaveUpgraded(const QString& path, UserInterface& ui)
         return false;
     }
     ui.MessageBox(QStringLiteral("Original file backed up with extension %1").arg(QStringLiteral(".LXB")));
+    return true;
+}
+
+bool CTranslation::BackUpAndSaveUpgraded(const QString& path, UserInterface& ui)
+{
+    if (!BackUpUpgraded(path, ui))
+        return false;
     QString error;
     if (!SaveFile(path, &error)) {
         ui.MessageBox(error, QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Error);

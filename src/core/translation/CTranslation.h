@@ -44,9 +44,11 @@ public:
     bool OpenFile(const QString& path, UserInterface& ui, QString* error = nullptr);
 
     // After an older file was upgraded on loading: clears the flag, marks the document
-    // modified, moves the file to its ".LXB" name and saves the upgraded document under the
-    // original name. Every outcome is told through ui. False when the backup or the save
-    // failed (the document then stays modified).
+    // modified and moves the file to its ".LXB" name (an existing backup is never replaced).
+    // Every outcome is told through ui. True when the file was moved: the caller then saves
+    // the upgraded document under the original name.
+    bool BackUpUpgraded(const QString& path, UserInterface& ui);
+    // BackUpUpgraded, then the save; false when either failed (the document stays modified).
     bool BackUpAndSaveUpgraded(const QString& path, UserInterface& ui);
     // "NAME.LXB" for "NAME.LGF"; ".LXB" appended to a name without an extension.
     static QString BackupPath(const QString& path);

@@ -14,6 +14,7 @@
 // Equation set editor:
 
 // Translation editor:
+#include "translation/CTransFrame.h"
 
 
 QList<DocumentType>& DocumentTypes::Table()
@@ -55,7 +56,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11847,
             .newMenuText = QStringLiteral("&Translation "),
             .magic = CFileHeader::kTranslationMagic,
-            .factory = nullptr,
+            .factory = &MakeDefinitionFrame<CTransFrame>,
         },
         {
             .id = kDisplay,
