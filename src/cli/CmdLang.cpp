@@ -351,8 +351,9 @@ int LangSend(const QStringList& args, CliContext& ctx)
     CTranslation doc;
     if (!LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
         return ExitFailure;
-    DeviceConnection* connection = command.Contact();
-    if (!connection)
+    // An empty translation is refused before the device is contacted.
+    DeviceConnection* connection = doc.AllEmpty() ? nullptr : command.Contact();
+    if (!doc.AllEmpty() && !connection)
         return ExitFailure;
     // The image is built beside nothing of the user's: in a folder of its own, removed after.
     QTemporaryDir folder;

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,9 +135,8 @@ TEST(LangCliTest, SendAndFetchThroughTheSimulator)
     ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
                            QStringLiteral("--access-code"), QStringLiteral("77")}))
         << qPrintable(sim.Error());
-    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
-    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
-    const QStringList device = {QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--ftp-port"), m.captured(1),
+    ASSERT_FALSE(sim.FtpPort().isEmpty()) << qPrintable(sim.ReadyLine());
+    const QStringList device = {QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--ftp-port"), sim.FtpPort(),
                                 QStringLiteral("--access-code"), QStringLiteral("77")};
 
     const QString lgf = sim.TempPath(QStringLiteral("de.LGF"));
@@ -191,15 +189,14 @@ TEST(LangCliTest, OtherFirmwareRevisionIsRefused)
     ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--firmware"),
                            QStringLiteral("0.09")}))
         << qPrintable(sim.Error());
-    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
-    ASSERT_TRUE(m.hasMatch());
+    ASSERT_FALSE(sim.FtpPort().isEmpty()) << qPrintable(sim.ReadyLine());
     const QString lgf = sim.TempPath(QStringLiteral("de.LGF"));
     Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf});
     Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("5"), QStringLiteral("x")});
     for (const char* sub : {"send", "fetch"}) {
         const testsupport::CliRun r =
             Quarrant({QStringLiteral("lang"), QString::fromLatin1(sub), lgf, QStringLiteral("--device"), sim.TcpDevice(),
-                 QStringLiteral("--ftp-port"), m.captured(1), QStringLiteral("--access-code"), QStringLiteral("1234")});
+                 QStringLiteral("--ftp-port"), sim.FtpPort(), QStringLiteral("--access-code"), QStringLiteral("1234")});
         EXPECT_EQ(r.exitCode, 1) << sub;
         EXPECT_TRUE(r.err.contains(
             QStringLiteral("Translation read/dump requires Quarrant and Corvantix.net be the same type/revision.")))
