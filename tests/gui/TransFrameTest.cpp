@@ -1,11 +1,14 @@
 // The translation window offscreen: editing a row (with Enter and with the dialog's refusal of
 // a character the set cannot hold), the options dialog switching name, character set and font,
 // finding through the find dialog and the fill command, a file of an older revision backed up
-// and saved when its window appears, printing, and a saved file opened by a second start.
+// and saved when its window appears, printing, a saved file opened by a second start, and Dump
+// and Read through a configuration window connected to the simulator.
 #include <gtest/gtest.h>
 
+#include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUis.h"
+#include "app/CMainFrame.h"
 #include "app/CquillTrakApp.h"
 #include "dialogs/CFindDialog.h"
 #include "dialogs/CSearchBox.h"
@@ -28,6 +31,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -239,4 +243,55 @@ TEST_F(TransFrameTest, PrintsAndASecondStartHandsOverASavedFile)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->Document().Translation(3), QByteArray("Bitte warten"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("handed.LGF[*] - Quarrant Liquid"));
+}
+
+TEST_F(TransFrameTest, DumpAndReadThroughAConfigurationOnTheSimulator)
+{
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    const std::optional<DeviceAddress> address = sim.StartForAddress(
+        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
+    ASSERT_TRUE(address);
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
+    struct Restore {
+        QSettings& s;
+        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
+    } restore{settings};
+
+    CMainFrame* config = m_app.NewConfiguration(address);
+    ASSERT_NE(config, nullptr);
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    auto& ui = static_cast<ScriptedUserInterface&>(frame->Ui());
+    ui.accessCode = QStringLiteral("1234");
+    frame->Document().SetName("Deutsch");
+    frame->Document().SetTranslation(3, "Bitte warten");
+    frame->UpdateIdle();
+    ASSERT_TRUE(frame->Command(CTransFrame::kDumpCommand)->isEnabled());
+    frame->Command(CTransFrame::kDumpCommand)->trigger();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("Translation transfer to Corvantix.net complete."));
+    EXPECT_EQ(ui.statusTexts[2], QStringLiteral("translation file transfer status: Finished"));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/CONFIG/LANGUAGE.CFG")));
+
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    ASSERT_EQ(m_app.DefinitionFrames().size(), 2);
+    auto* read = dynamic_cast<CTransFrame*>(m_app.DefinitionFrames().last());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->isVisible());
+    EXPECT_TRUE(read->IsModified());
+    EXPECT_EQ(read->Document().Name(), QByteArray("Deutsch"));
+    EXPECT_EQ(read->TransView()->model()->index(3, 1).data().toString(), QStringLiteral("Bitte warten"));
+
+    // A damaged image on the device: the message, and no window for it.
+    QFile onDevice(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+    ASSERT_TRUE(onDevice.open(QIODevice::ReadWrite));
+    onDevice.seek(40);
+    onDevice.write("X");
+    onDevice.close();
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("CRC of returned translation does not match expected value."));
+    EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    config->Document().SetModifiedFlag(false);
 }
