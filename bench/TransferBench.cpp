@@ -6,7 +6,6 @@
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
 
-#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -23,12 +22,6 @@ struct BenchServer {
 
     BenchServer()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "quarrant_bench";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
         QByteArray image(kImageSize, Qt::Uninitialized);
         for (int i = 0; i < kImageSize; ++i)
             image[i] = char((i * 31) ^ (i >> 9));

@@ -128,6 +128,9 @@ int main(int argc, char** argv)
     if (!app.BecomeRunningInstance(instanceName))
         std::fprintf(stderr, "quarrant-liquid: another instance owns the rendezvous; later starts will not find this one\n");
 
+    // The first window is shown and painted before the first device exchange: a device that
+    // does not answer keeps the user waiting for its time-outs, not for a window.
+    app.ConnectNextAfterFirstPaint();
     CDocFrame* first = nullptr;
     if (address)
         first = app.NewConfiguration(address);

@@ -2,8 +2,9 @@
 // It opens a configuration frame on the given device, reads the device's values, selects a
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
-// the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; and a
-// translation window with a few translated texts, a row selected.
+// the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
+// equation set editor with a small set and its line dialog; and a translation window with a
+// few translated texts, a row selected.
 //
 // Settings go to a temporary folder, so the pictures show the defaults and the user's own
 // settings are neither read nor written. A modal window that appears unexpectedly (an error
@@ -29,6 +30,10 @@
 #include "app/CAppOptionsDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CquillTrakApp.h"
+#include "app/DocumentTypes.h"
+#include "equation/CEquationDlg.h"
+#include "equation/CEquationFrame.h"
+#include "equation/CEquationView.h"
 #include "dialogs/CAlarmParamEdit.h"
 #include "dialogs/CGenParamEdit.h"
 #include "dialogs/CIPParamEdit.h"
@@ -122,6 +127,52 @@ bool SavePrintout(CMainFrame& frame, const QString& outDir)
     return true;
 }
 
+// The equation set editor with a small set, and the line dialog on one of its lines.
+void SaveEquationEditor(CquillTrakApp& app, const QDir& out)
+{
+    auto* frame = qobject_cast<CEquationFrame*>(app.NewDocument(DocumentTypes::kEquationSet));
+    if (!frame) {
+        std::fprintf(stderr, "quarrant-screenshots: no equation set window\n");
+        ++g_failures;
+        return;
+    }
+    CEquationDoc& doc = frame->Document();
+    const struct {
+        int kind;
+        int number;
+        const char* expression;
+    } lines[] = {
+        {Equation::Comment, 1, "pump 1 permissive"},
+        {Equation::TempBool, 1, "@69140483 > 100"},
+        {Equation::TempFloat, 1, "@69140484 * 0.5"},
+        {Equation::UserFloat, 5, "TEMPFLOAT1 + 2"},
+        {Equation::DigOut1, 1, "TEMPBOOL1 AND NOT USERBOOL2"},
+        {Equation::Timer1 + 2, 3, "600"},
+    };
+    for (const auto& l : lines) {
+        CEquation line;
+        line.targetKind = l.kind;
+        line.targetNumber = int16_t(l.number);
+        QString expression = QString::fromLatin1(l.expression);
+        QString message;
+        if (!line.Check(expression, doc, &message)) {
+            std::fprintf(stderr, "quarrant-screenshots: equation line \"%s\": %s\n", l.expression, qPrintable(message));
+            ++g_failures;
+        }
+        doc.AppendLine(line);
+    }
+    frame->EquationView()->OnUpdate();
+    frame->EquationView()->setCurrentRow(3);
+    frame->resize(760, 360);
+    frame->UpdateIdle();
+    Save(*frame, out.filePath(QStringLiteral("equation-editor.png")));
+
+    CEquationDlg dialog(doc, &doc.Line(3), frame);
+    Save(dialog, out.filePath(QStringLiteral("equation-line.png")));
+    dialog.hide();
+    doc.modified = false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,6 +258,8 @@ int main(int argc, char** argv)
 
     if (!SavePrintout(*frame, outDir))
         ++g_failures;
+
+    SaveEquationEditor(app, out);
 
     if (auto* translation = dynamic_cast<CTransFrame*>(app.NewDocument(DocumentTypes::kTranslation))) {
         const struct {

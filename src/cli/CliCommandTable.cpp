@@ -4,6 +4,8 @@
 
 #include "CliHandlers.h"
 
+#include <algorithm>
+
 namespace {
 
 const CliCommand kCommands[] = {
@@ -16,11 +18,11 @@ const CliCommand kCommands[] = {
     {"connect", "--device DEV [--json]", "Contact a device: state, firmware revision and port.", CmdConnect},
     {"read", "--device DEV [--section S] (-o FILE.qcf | --into FILE.qcf)", "Read a device's program codes into a document and save it.", CmdRead},
     {"dump", "FILE.qcf --device DEV [--section S]", "Write a document's program codes to a device.", CmdDump},
-    {"logs", "event|audit|trans --device DEV -o FILE.txt", "Copy a device log into a text file, newest first.", CmdLogs},
+    {"logs", "event|audit|trans --device DEV -o FILE.txt [--open]", "Copy a device log into a text file, newest first.", CmdLogs},
     {"diff", "A.qcf B.qcf [--section S] [--json]", "List the program codes that differ between two documents.", CmdDiff},
     {"compare", "FILE.qcf --device DEV [--section S] [--json]", "List the program codes that differ between a document and a device.", CmdCompare},
     {"ftp", "get|put --device tcp:A.B.C.D [--ftp-port N] --access-code CODE REMOTE LOCAL", "Copy a file from or to a device's FTP server.", CmdFtp},
-    {"upgrade", "--device tcp:A.B.C.D --image UPIMG.BIN --access-code CODE [--yes] [--ftp-port N]", "Upgrade a device's firmware.", CmdUpgrade},
+    {"upgrade", "--device tcp:A.B.C.D[:PORT] --image UPIMG.BIN --access-code CODE [--yes] [--ftp-port N]", "Upgrade a device's firmware.", CmdUpgrade},
     {"check-updates", "[--server HOST[:PORT]] [--yes]", "Ask the update server for a newer release of Quarrant Liquid.", CmdCheckUpdates},
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
@@ -29,6 +31,7 @@ const CliCommand kCommands[] = {
     {"report", "new|add|show|send|fetch FILE.RPF [OPTIONS]", "Create, edit, show, send or fetch a report definition.", CmdReport},
     {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
     {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
+    {"eq", "new|add|check|show|send|fetch FILE.EQF ...", "Create, edit, check, list, send and fetch equation sets.", CmdEq},
 };
 
 void PrintUsage(QTextStream& s)
@@ -36,12 +39,16 @@ void PrintUsage(QTextStream& s)
     s << "Usage: quarrant COMMAND [ARGUMENTS]\n\n"
          "Quarrant Liquid command-line tool, revision 0.10.\n\n"
          "Commands:\n";
+    qsizetype width = 0;
     for (const CliCommand& c : kCommands)
-        s << "  " << QString::fromLatin1(c.name).leftJustified(10) << c.summary << "\n";
+        width = std::max(width, qsizetype(qstrlen(c.name)));
+    for (const CliCommand& c : kCommands)
+        s << "  " << QString::fromLatin1(c.name).leftJustified(width + 2) << c.summary << "\n";
     s << "\nOptions:\n"
          "  -h, --help     Show this help (or a command's help with COMMAND --help).\n"
          "  -v, --version  Show the version.\n"
-         "\nExit codes: 0 success, 1 failure, 2 usage error.\n";
+         "\nExit codes: 0 success, 1 failure, 2 usage error or a missing input file;\n"
+         "diff and compare: 0 equal, 1 different, 2 trouble.\n";
 }
 
 } // namespace

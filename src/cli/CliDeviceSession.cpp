@@ -3,6 +3,7 @@
 
 #include "CommStatusText.h"
 #include "CquillTrakDoc.h"
+#include "ProgramCodeTransfer.h"
 #include "ValueFormat.h"
 
 CliDeviceSession::CliDeviceSession(CliContext& ctx)
@@ -17,6 +18,7 @@ CliDeviceSession::CliDeviceSession(CliContext& ctx)
                 QStringLiteral("POLICY"))
     , m_yes(QStringLiteral("yes"), QStringLiteral("Answer OK to OK/Cancel questions."))
 {
+    m_clock.start();
     m_ui.SetProgressEnabled(ctx.stderrIsTerminal);
 }
 
@@ -100,4 +102,26 @@ QString CliDeviceSession::NotAnsweringText(const DeviceConnection& connection) c
     if (!link->Port().LastErrorText().isEmpty())
         detail += QStringLiteral(" (%1)").arg(link->Port().LastErrorText());
     return QStringLiteral("%1 does not answer: %2").arg(m_address->Text(), detail);
+}
+
+void CliDeviceSession::PrintSummary(const QString& command, const QString& what)
+{
+    m_ctx.err << "quarrant " << command << ": " << what
+              << QStringLiteral(" in %1 s").arg(double(m_clock.elapsed()) / 1000.0, 0, 'f', 1) << "\n";
+    m_ctx.err.flush();
+}
+
+int CliDeviceSession::ProgrammedCodeCount(const CquillTrakDoc& doc, int section)
+{
+    const DBParam* p = doc.Sections().Chain();
+    const DBParam* end = nullptr;
+    if (section >= 0) {
+        const ProgramCodeTransfer::Range range = ProgramCodeTransfer::SelectedRange(doc, section);
+        p = range.first;
+        end = range.end;
+    }
+    int count = 0;
+    for (; p && p != end; p = p->next)
+        count += p->programmed ? 1 : 0;
+    return count;
 }

@@ -14,6 +14,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <memory>
 #include <optional>
 
@@ -43,8 +44,17 @@ public:
     // that did not reach ReadOnly.
     QString NotAnsweringText(const DeviceConnection& connection) const;
 
+    // The one-line summary of a finished command on stderr: "quarrant CMD: WHAT in N.N s",
+    // timed from the session's start.
+    void PrintSummary(const QString& command, const QString& what);
+
+    // The programmed program codes of a section's selected-folder range (-1: the whole
+    // chain): after a read, the codes read; before a dump, the codes it writes.
+    static int ProgrammedCodeCount(const CquillTrakDoc& doc, int section);
+
 private:
     CliContext& m_ctx;
+    QElapsedTimer m_clock;
     ConsoleUserInterface m_ui;
     std::optional<DeviceAddress> m_address;
     DeviceAddress::LinkOptions m_linkOptions;

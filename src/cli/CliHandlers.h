@@ -26,3 +26,4 @@ int CmdLang(const QStringList& args, CliContext& ctx);
 int CmdReport(const QStringList& args, CliContext& ctx);
 int CmdDisplay(const QStringList& args, CliContext& ctx);
 int CmdImage(const QStringList& args, CliContext& ctx);
+int CmdEq(const QStringList& args, CliContext& ctx);

@@ -2,7 +2,8 @@
 // server (default: setting "Network/UpdateServer" on the FTP port of "Network/FtpPort").
 // The revision file is fetched into the current folder. A newer release is reported on
 // stdout with its installer's address; with --yes the offer counts as accepted (the address
-// is printed for the caller to open; nothing is started from here).
+// is printed for the caller to open; nothing is started from here). A server that cannot be
+// reached, or has no revision file, is a failure (exit 1).
 #include "CliHandlers.h"
 
 #include "ConsoleUserInterface.h"
@@ -55,8 +56,9 @@ int CmdCheckUpdates(const QStringList& args, CliContext& ctx)
         ctx.out << "Revision 0.10 is the latest.\n";
         break;
     case UpdateCheck::Outcome::NoInformation:
-    case UpdateCheck::Outcome::NoSession:
         break;
+    case UpdateCheck::Outcome::NoSession:
+        return ExitFailure;
     }
-    return ExitOk;
+    return check.Failed() ? ExitFailure : ExitOk;
 }

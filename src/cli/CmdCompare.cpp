@@ -1,6 +1,6 @@
 // quarrant compare FILE.qcf --device DEV [--section S] [--read-only] [--json]: reads the
 // device (Read All, or the section) into a scratch document and lists the program codes whose
-// value text or security level differ from the file's ("a" the file, "b" the device). Exit 0
+// value text or security level differ from the file's ("a" the file, "b" the "device"). Exit 0
 // when equal, 1 when different, 2 when the file cannot be read, the device cannot be read
 // completely, or on usage errors. The file is not changed; the device is logged off again
 // when the contact granted program-mode access.
@@ -17,6 +17,8 @@
 int CmdCompare(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Exit codes: 0 equal, 1 different, 2 trouble (a file missing or unreadable, a device not read completely, a usage error)."));
     CliDeviceSession session(ctx);
     session.AddOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE.qcf"), QStringLiteral("The document to compare with the device."));
@@ -65,6 +67,7 @@ int CmdCompare(const QStringList& args, CliContext& ctx)
         Fail(ctx, QStringLiteral("the device could not be read completely"));
         return ExitUsage;
     }
-    return PrintDifferenceReport(ConfigComparison::Compare(file, device, selected, parser.isSet(readOnly)), ctx,
+    const DifferenceLabels labels{path, QStringLiteral("device")};
+    return PrintDifferenceReport(ConfigComparison::Compare(file, device, selected, parser.isSet(readOnly)), labels, ctx,
                                  parser.isSet(json));
 }

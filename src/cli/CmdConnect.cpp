@@ -1,10 +1,12 @@
 // quarrant connect --device DEV [--json]: contacts a device the way a new document does (with
 // the program-mode probe) and prints the connection state text, the firmware revision and the
-// port's status line. Exit 0 when the device answers (ReadOnly or Online), 1 otherwise. When
-// the probe granted program-mode access, the device is logged off again.
+// port's status line. Exit 0 when the device answers (ReadOnly or Online), 1 otherwise, with
+// the port's failure on stderr. When the probe granted program-mode access, the device is
+// logged off again. The JSON form holds the state as a word beside its trimmed text.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
 
 #include <QJsonDocument>
@@ -36,15 +38,19 @@ int CmdConnect(const QStringList& args, CliContext& ctx)
 
     if (parser.isSet(json)) {
         QJsonObject o;
-        o[QStringLiteral("state")] = state;
-        o[QStringLiteral("stateText")] = stateText;
+        o[QStringLiteral("state")] = ConnectionStateWord(state);
+        o[QStringLiteral("stateText")] = stateText.trimmed();
         o[QStringLiteral("revision")] = doc.deviceRevision >= 0 ? QJsonValue(revision) : QJsonValue();
-        o[QStringLiteral("port")] = portText;
+        o[QStringLiteral("port")] = portText.trimmed();
         ctx.out << QJsonDocument(o).toJson(QJsonDocument::Indented);
     } else {
         ctx.out << stateText << "\n"
                 << "Firmware revision: " << revision << "\n"
                 << portText << "\n";
     }
-    return state >= CquillTrakDoc::ReadOnly ? ExitOk : ExitFailure;
+    if (state < CquillTrakDoc::ReadOnly) {
+        ctx.out.flush();
+        return Fail(ctx, session.NotAnsweringText(*connection));
+    }
+    return ExitOk;
 }

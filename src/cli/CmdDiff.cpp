@@ -1,7 +1,7 @@
 // quarrant diff A.qcf B.qcf [--section S] [--read-only] [--json]: the program codes whose
 // value text or security level differ between two documents, per section, both sides on one
-// line. Exit 0 when equal, 1 when different, 2 when a file cannot be read or on usage errors
-// (so "different" is never confused with trouble). Read-only program codes (the device's
+// line, each side named by its file. Exit 0 when equal, 1 when different, 2 when a file cannot
+// be read or on usage errors (so "different" is never confused with trouble). Read-only program codes (the device's
 // clock) are left out unless --read-only is given.
 #include "CliHandlers.h"
 
@@ -13,6 +13,8 @@
 int CmdDiff(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Exit codes: 0 equal, 1 different, 2 trouble (a file missing or unreadable, a device not read completely, a usage error)."));
     parser.addPositionalArgument(QStringLiteral("A.qcf"), QStringLiteral("The first document."));
     parser.addPositionalArgument(QStringLiteral("B.qcf"), QStringLiteral("The second document."));
     const QCommandLineOption section(QStringLiteral("section"),
@@ -43,6 +45,7 @@ int CmdDiff(const QStringList& args, CliContext& ctx)
             return ExitUsage;
         }
     }
-    return PrintDifferenceReport(ConfigComparison::Compare(a, b, selected, parser.isSet(readOnly)), ctx,
+    const DifferenceLabels labels{parser.positionalArguments()[0], parser.positionalArguments()[1]};
+    return PrintDifferenceReport(ConfigComparison::Compare(a, b, selected, parser.isSet(readOnly)), labels, ctx,
                                  parser.isSet(json));
 }

@@ -1,10 +1,11 @@
 // quarrant dump FILE.qcf --device DEV [--section S]: writes a document's programmed program
 // codes to a device (Dump All, or Dump Selected Folder for one section). The device must
 // grant program-mode access: the same enable rule as the desktop's menu decides. A completed
-// dump logs the device off; a dump that stopped does not.
+// dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliFileArgument.h"
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"
@@ -39,9 +40,8 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     const QString path = parser.positionalArguments().front();
     CquillTrakDoc doc;
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    QString error;
-    if (!doc.OpenFile(path, session.Ui(), &error))
-        return Fail(ctx, error);
+    if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, &exitCode))
+        return exitCode;
     doc.title = QFileInfo(path).fileName();
     if (doc.connectionState < CquillTrakDoc::ReadOnly)
         return Fail(ctx, session.NotAnsweringText(*connection));
@@ -53,7 +53,10 @@ int CmdDump(const QStringList& args, CliContext& ctx)
 
     doc.currentSection = selected;
     ProgramCodeTransfer transfer(*connection);
+    const int count = CliDeviceSession::ProgrammedCodeCount(doc, selected);
     if (transfer.Run(command) != ProgramCodeTransfer::Outcome::Completed)
         return Fail(ctx, QStringLiteral("the dump did not complete"));
+    session.PrintSummary(QStringLiteral("dump"),
+                         QStringLiteral("%1 program codes of %2 written to %3").arg(count).arg(path, session.Address().Text()));
     return ExitOk;
 }

@@ -2,16 +2,27 @@
 // copies one file from or to a device's FTP server as user "Quarrant", with the transfer
 // threads the definition editors use (3 connection attempts 3 seconds apart, 3000 ms
 // time-outs). Progress goes to stderr, the result text to stdout.
+//
+// The FTP port comes only from --ftp-port: a ":PORT" in the device names the command port of
+// the other commands and is refused here rather than silently ignored. A put checks its local
+// file before it connects (a missing file is exit 2). A get writes into a temporary file
+// beside LOCAL and puts it in LOCAL's place only when the whole file arrived, so a failed get
+// leaves no file behind and never cuts short a file that was there.
 #include "CliHandlers.h"
 
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
+#include "CliFileArgument.h"
 #include "DeviceAddress.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutex>
+#include <QTemporaryFile>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -61,7 +72,9 @@ private:
 int CmdFtp(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
-    const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("The device: tcp:A.B.C.D."), QStringLiteral("DEV"));
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("The device: tcp:A.B.C.D (its FTP port is given with --ftp-port)."),
+                                    QStringLiteral("DEV"));
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"),
                                      QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                      QStringLiteral("N"));
@@ -92,6 +105,8 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         return usage(error);
     if (address->AddressKind() != DeviceAddress::Kind::Tcp)
         return usage(QStringLiteral("FTP needs a TCP/IP device (tcp:A.B.C.D)"));
+    if (parser.value(device).count(QLatin1Char(':')) > 1)
+        return usage(QStringLiteral("give the FTP port with --ftp-port N (a :PORT in --device is the command port)"));
     quint16 port = 0;
     if (parser.isSet(ftpPort)) {
         bool ok = false;
@@ -101,15 +116,26 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         port = quint16(n);
     }
 
+    const bool get = direction == QLatin1String("get");
+    const QString local = positional[2];
+    if (!get && !QFileInfo(local).isFile())
+        return FailFileArgument(ctx, local, QStringLiteral("%1 is not a file").arg(local));
+    // The download's file until it is complete, in LOCAL's folder so it can take LOCAL's place.
+    // A LOCAL ending in a folder separator only creates that folder: nothing to replace.
+    const bool viaPartial = get && !local.endsWith(QLatin1Char('/')) && !local.endsWith(QLatin1Char('\\'));
+    QTemporaryFile partial(local + QStringLiteral(".part-XXXXXX"));
+    if (viaPartial && !partial.open())
+        return Fail(ctx, QStringLiteral("Unable to create file %1").arg(local));
+
     CTransferThread* thread = nullptr;
-    if (direction == QLatin1String("get"))
+    if (get)
         thread = new CDownloadThread;
     else
         thread = new CUploadThread;
     thread->SetDeviceDefaults(address->Host(), parser.value(accessCode));
     thread->SetPort(port);
     thread->SetRemotePath(positional[1]);
-    thread->SetLocalPath(positional[2]);
+    thread->SetLocalPath(viaPartial ? partial.fileName() : local);
 
     ProgressPrinter printer;
     QObject::connect(thread, &CTransferThread::ProgressStatus, thread,
@@ -128,6 +154,19 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->FinishTransfer(); // deletes the thread object
     if (failed)
         return Fail(ctx, message);
+    if (viaPartial) {
+        // A replaced file keeps its permissions; a new one gets the usual ones.
+        partial.setPermissions(QFileInfo::exists(local) ? QFile::permissions(local)
+                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        std::error_code renameError;
+        std::filesystem::rename(std::filesystem::path(partial.fileName().toStdU16String()),
+                                std::filesystem::path(local.toStdU16String()), renameError);
+        if (renameError)
+            return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)")
+                                 .arg(local, QString::fromStdString(renameError.message())));
+        partial.setAutoRemove(false);
+    }
     ctx.out << message << "\n";
     return ExitOk;
 }

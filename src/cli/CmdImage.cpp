@@ -2,6 +2,7 @@
 // "build" turns a document into the image the device reads; "read" turns an image (as fetched
 // from a device) into a document, checking its CRC first. The kinds are rows of one table:
 // each names its --kind, its document extension and its two functions.
+#include "CliEquation.h"
 #include "CliHandlers.h"
 #include "CliReportCommands.h"
 #include "CliTranslationImage.h"
@@ -24,6 +25,7 @@ struct ImageKind {
 const ImageKind kKinds[] = {
     {"report", "RPF", BuildReportImageFile, ReadReportImageFile},
     {"display", "DPF", BuildDisplayImageFile, ReadDisplayImageFile},
+    {"equation", "EQF", BuildEquationImageFile, ReadEquationImageFile},
     {"translation", "LGF", BuildTranslationImageFile, ReadTranslationImageFile},
 };
 

@@ -1,12 +1,15 @@
-// quarrant logs event|audit|trans --device DEV -o FILE.txt: copies one of the device's logs
-// into a text file, newest entry first, one CRLF-ended line per entry. The command line does
-// not start a spreadsheet. When the contact granted program-mode access, the device is logged
-// off again at the end, so the tool leaves it as it found it.
+// quarrant logs event|audit|trans --device DEV -o FILE.txt [--open]: copies one of the
+// device's logs into a text file, newest entry first, one CRLF-ended line per entry, and says
+// on stderr how many entries went where. With --open a completed transaction log is handed
+// over as the desktop does it (the spreadsheet template when there is one, else the log file
+// opened with its program). When the contact granted program-mode access, the device is
+// logged off again at the end, so the tool leaves it as it found it.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
 #include "CquillTrakDoc.h"
 #include "LogTransfer.h"
+#include "SpreadsheetHandOver.h"
 
 int CmdLogs(const QStringList& args, CliContext& ctx)
 {
@@ -17,7 +20,9 @@ int CmdLogs(const QStringList& args, CliContext& ctx)
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The text file to write (replaced when it exists)."),
                                     QStringLiteral("FILE.txt"));
-    parser.addOption(output);
+    const QCommandLineOption open(QStringLiteral("open"),
+                                  QStringLiteral("trans only: hand the finished log to the spreadsheet template, or open it."));
+    parser.addOptions({output, open});
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("logs"), args, ctx, &exitCode, 1, 1))
         return exitCode;
@@ -35,6 +40,10 @@ int CmdLogs(const QStringList& args, CliContext& ctx)
         ctx.err << "quarrant logs: LOG must be event, audit or trans\n";
         return ExitUsage;
     }
+    if (parser.isSet(open) && log != LogTransfer::Log::Transaction) {
+        ctx.err << "quarrant logs: --open hands over transaction logs only\n";
+        return ExitUsage;
+    }
     if (!parser.isSet(output)) {
         ctx.err << "quarrant logs: -o FILE.txt is required\n";
         return ExitUsage;
@@ -48,11 +57,15 @@ int CmdLogs(const QStringList& args, CliContext& ctx)
 
     LogTransfer transfer(*connection);
     transfer.SetFilePath(parser.value(output));
+    if (parser.isSet(open))
+        transfer.SetTransactionHandOver(SpreadsheetHandOver(&SpreadsheetHandOver::SystemOpen).Callback());
     const LogTransfer::Outcome outcome = transfer.Run(log);
     if (doc.connectionState == CquillTrakDoc::Online)
         connection->LogOff();
     if (outcome != LogTransfer::Outcome::Completed)
         return Fail(ctx, QStringLiteral("the log was not read completely"));
-    ctx.err << transfer.LinesWritten() << " entries written to " << parser.value(output) << "\n";
+    session.PrintSummary(QStringLiteral("logs"), QStringLiteral("%1 %2 log entries from %3 written to %4")
+                                                     .arg(transfer.LinesWritten())
+                                                     .arg(which, session.Address().Text(), parser.value(output)));
     return ExitOk;
 }

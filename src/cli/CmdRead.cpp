@@ -3,9 +3,11 @@
 // document or into an existing one, and saves it. A new document takes the device address
 // as its link settings. The document is saved only when the read completed, so a failed read
 // never replaces a file with half a configuration. Saving while online logs the device off.
+// A one-line summary (how many codes, from where, into which file, how long) goes to stderr.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliFileArgument.h"
 #include "CquillTrakDoc.h"
 #include "ProgramCodeTransfer.h"
 #include "Section.h"
@@ -49,9 +51,8 @@ int CmdRead(const QStringList& args, CliContext& ctx)
         doc.OnNewDocument();
         session.StoreAddressIn(doc);
     } else {
-        QString error;
-        if (!doc.OpenFile(path, session.Ui(), &error))
-            return Fail(ctx, error);
+        if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, &exitCode))
+            return exitCode;
     }
     doc.title = QFileInfo(path).fileName();
     if (doc.connectionState < CquillTrakDoc::ReadOnly)
@@ -66,5 +67,8 @@ int CmdRead(const QStringList& args, CliContext& ctx)
     QString error;
     if (!doc.SaveFile(path, &error))
         return Fail(ctx, error);
+    session.PrintSummary(QStringLiteral("read"), QStringLiteral("%1 program codes read from %2 into %3")
+                                                     .arg(CliDeviceSession::ProgrammedCodeCount(doc, selected))
+                                                     .arg(session.Address().Text(), path));
     return ExitOk;
 }

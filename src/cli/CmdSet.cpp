@@ -1,14 +1,55 @@
 // quarrant set FILE.qcf SECTION CODE VALUE [--level L]: an offline edit made the way the edit
-// dialogs make it, with the same checks and messages. VALUE is the option number for option
-// codes, the sum of the flags for alarm codes, a dotted address or the decimal number for the
-// IP codes, and the value text otherwise.
+// dialogs make it, with the same checks and messages. VALUE is the option number, the option
+// text or the list's form of both ("1 Yes") for option codes, the sum of the flags for alarm
+// codes, a dotted address or the decimal number for the IP codes, and the value text
+// otherwise. A number must be wholly a number of the code's type ("12abc" is refused, not
+// read as 12), and whatever follows CODE is the value even when it starts with "-" (-5.00).
+// A refused value leaves the file as it was (exit 1).
 #include "CliHandlers.h"
 
+#include "CliFileArgument.h"
 #include "ConsoleUserInterface.h"
 #include "CquillTrakDoc.h"
+#include "EditChecks.h"
 #include "ParamEdit.h"
 #include "Section.h"
 #include "ValueFormat.h"
+
+namespace {
+
+// The command line with the value (the fourth positional argument) moved behind "--", so a
+// negative number is not taken for an option. Known options keep their meaning wherever
+// they stand.
+QStringList WithValueLast(const QStringList& args)
+{
+    auto takesValue = [](const QString& a) { return a == QLatin1String("--level") || a == QLatin1String("-level"); };
+    auto known = [&](const QString& a) {
+        return takesValue(a) || a.startsWith(QLatin1String("--level=")) || a == QLatin1String("-h")
+            || a == QLatin1String("--help");
+    };
+    QStringList rest;
+    int positional = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--"))
+            return args; // the caller ended the options himself
+        // Before the value every word starting with "-" is an option; in the value's place
+        // only the command's own options are.
+        const bool option = a.size() > 1 && a.startsWith(QLatin1Char('-'));
+        if (option && (positional < 3 || known(a))) {
+            rest << a;
+            if (takesValue(a) && i + 1 < args.size())
+                rest << args[++i];
+            continue;
+        }
+        if (positional++ == 3)
+            return rest << args.mid(i + 1) << QStringLiteral("--") << a;
+        rest << a;
+    }
+    return rest;
+}
+
+} // namespace
 
 int CmdSet(const QStringList& args, CliContext& ctx)
 {
@@ -20,7 +61,7 @@ int CmdSet(const QStringList& args, CliContext& ctx)
     const QCommandLineOption level(QStringLiteral("level"), QStringLiteral("Security level 1-3."), QStringLiteral("L"));
     parser.addOption(level);
     int exitCode = ExitOk;
-    if (!ParseCommandLine(parser, QStringLiteral("set"), args, ctx, &exitCode, 4, 4))
+    if (!ParseCommandLine(parser, QStringLiteral("set"), WithValueLast(args), ctx, &exitCode, 4, 4))
         return exitCode;
     const QStringList pos = parser.positionalArguments();
 
@@ -47,9 +88,8 @@ int CmdSet(const QStringList& args, CliContext& ctx)
 
     ConsoleUserInterface ui;
     CquillTrakDoc doc;
-    QString error;
-    if (!doc.OpenFile(pos[0], ui, &error))
-        return Fail(ctx, error);
+    if (!OpenDocumentArgument(doc, pos[0], ui, ctx, &exitCode))
+        return exitCode;
     DBParam* p = doc.Sections().Find(section, number);
     if (!p)
         return Fail(ctx, QStringLiteral("section %1 \"%2\" has no program code %3")
@@ -57,11 +97,22 @@ int CmdSet(const QStringList& args, CliContext& ctx)
 
     QString value = pos[3];
     switch (ParamEdit::ChooseDialog(*p->def)) {
-    case ParamEdit::DialogKind::List:
+    case ParamEdit::DialogKind::List: {
+        const std::optional<int> n = ParseOptionChoice(*p->def, value);
+        if (!n) {
+            ctx.err << "'" << value << "' is not an option of " << p->def->DisplayName() << ". Options: "
+                    << OptionChoices(*p->def).join(QStringLiteral(", ")) << "\n";
+            return ExitFailure;
+        }
+        value = OptionValueFromChoice(*n);
+        break;
+    }
     case ParamEdit::DialogKind::Alarm: {
         const int n = value.trimmed().toInt(&ok);
-        if (!ok)
-            return Fail(ctx, QStringLiteral("'%1' is not a number").arg(value));
+        if (!ok) {
+            ctx.err << NotANumberMessage(*p->def, value) << "\n";
+            return ExitFailure;
+        }
         value = OptionValueFromChoice(n);
         break;
     }
@@ -71,9 +122,15 @@ int CmdSet(const QStringList& args, CliContext& ctx)
             if (!address)
                 return Fail(ctx, QStringLiteral("'%1' is not an IP address").arg(value));
             value = IpValueText(*address);
+        } else if (!IsWholeNumberText(*p->def, value)) {
+            return Fail(ctx, QStringLiteral("'%1' is not an IP address").arg(value));
         }
         break;
     case ParamEdit::DialogKind::General:
+        if (!IsWholeNumberText(*p->def, value)) {
+            ctx.err << NotANumberMessage(*p->def, value) << "\n";
+            return ExitFailure;
+        }
         break;
     }
 
@@ -81,6 +138,7 @@ int CmdSet(const QStringList& args, CliContext& ctx)
         ctx.err << *message << "\n";
         return ExitFailure;
     }
+    QString error;
     if (!doc.SaveFile(pos[0], &error))
         return Fail(ctx, error);
     return ExitOk;

@@ -1,8 +1,10 @@
 // quarrant show FILE.qcf: the listing of the parameter list view for one or every section:
 // name (without the read-only mark), value text when programmed ("%s %s" with the option
-// text for option codes), the comment and, with --levels, the security level.
+// text for option codes), the comment and, with --levels, the security level. --json writes
+// the same as data: trimmed texts, the option's text in a field of its own.
 #include "CliHandlers.h"
 
+#include "CliFileArgument.h"
 #include "ConsoleUserInterface.h"
 #include "CquillTrakDoc.h"
 #include "Section.h"
@@ -57,9 +59,8 @@ int CmdShow(const QStringList& args, CliContext& ctx)
 
     ConsoleUserInterface ui;
     CquillTrakDoc doc;
-    QString error;
-    if (!doc.OpenFile(parser.positionalArguments().front(), ui, &error))
-        return Fail(ctx, error);
+    if (!OpenDocumentArgument(doc, parser.positionalArguments().front(), ui, ctx, &exitCode))
+        return exitCode;
 
     const bool withLevels = parser.isSet(levels);
     if (parser.isSet(json)) {
@@ -73,8 +74,13 @@ int CmdShow(const QStringList& args, CliContext& ctx)
                 o[QStringLiteral("instance")] = p->instance;
                 o[QStringLiteral("name")] = p->def->DisplayName();
                 o[QStringLiteral("programmed")] = p->programmed != 0;
-                o[QStringLiteral("value")] = ValueText(doc, *p);
-                o[QStringLiteral("comment")] = CommentText(*p->def);
+                // Data, not a listing: the value without its padding, an option code's option
+                // text beside it.
+                const QString value = p->programmed ? FormatValue(*p, doc.Image()).trimmed() : QString();
+                o[QStringLiteral("value")] = value;
+                if (p->def->HasOptions() && p->programmed)
+                    o[QStringLiteral("option")] = OptionText(*p->def, LeadingInt(value));
+                o[QStringLiteral("comment")] = CommentText(*p->def).trimmed();
                 o[QStringLiteral("level")] = doc.GetSecurityLevel(*p);
                 rows.append(o);
             }

@@ -3,7 +3,8 @@
 // are ignored, as the window ignores them); the echo lines are printed as the window shows
 // them, messages go to stderr. A macro started with PLAY runs to its end before the next line
 // is read; Ctrl+C aborts it (and a typed DELAY or WAITFOR). EXIT or the end of input ends the
-// session (exit 0).
+// session (exit 0). --help lists the terminal commands, the macro file commands, the WAITFOR
+// flags and the device commands of the terminal's menus, all from their tables.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -12,9 +13,34 @@
 #include "CquillTrakDoc.h"
 #include "TerminalCommandTable.h"
 #include "TerminalSession.h"
+#include "WaitFlagTable.h"
 
 #include <QTextStream>
 #include <cstdio>
+
+namespace {
+
+void PrintTerminalCommands(QTextStream& out)
+{
+    auto list = [&out](bool fileOnly) {
+        for (const TerminalKeyword& k : TerminalCommandTable::Keywords()) {
+            if (k.fileOnly == fileOnly)
+                out << "  " << QString::fromLatin1(k.syntax).leftJustified(24) << ' ' << k.help << "\n";
+        }
+    };
+    out << "\nTerminal commands (typed, or lines of a macro file; case does not matter):\n";
+    list(false);
+    out << "\nMacro file commands:\n";
+    list(true);
+    out << "\nWAITFOR flags:";
+    for (const WaitFlag& f : WaitFlagTable::Flags())
+        out << ' ' << f.name;
+    out << "\n\nEvery other line is a device command, for example:\n";
+    for (const TerminalMenuItem& item : TerminalCommandTable::MenuItems())
+        out << "  " << item.label << "\n";
+}
+
+} // namespace
 
 int CmdTerminal(const QStringList& args, CliContext& ctx)
 {
@@ -22,15 +48,21 @@ int CmdTerminal(const QStringList& args, CliContext& ctx)
     CliDeviceSession session(ctx);
     session.AddOptions(parser);
     int exitCode = ExitOk;
-    if (!ParseCommandLine(parser, QStringLiteral("terminal"), args, ctx, &exitCode, 0, 0))
+    if (!ParseCommandLine(parser, QStringLiteral("terminal"), args, ctx, &exitCode, 0, 0)) {
+        if (exitCode == ExitOk) // the help was asked for
+            PrintTerminalCommands(ctx.out);
         return exitCode;
+    }
     if (!session.ReadOptions(parser, QStringLiteral("terminal"), &exitCode))
         return exitCode;
 
     CquillTrakDoc doc;
     session.StoreAddressIn(doc);
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    connection->Connect(false);
+    // The terminal works without an answering device too (its own commands, SHELL lines),
+    // so a failed contact is said on stderr and the session goes on.
+    if (connection->Connect(false) < CquillTrakDoc::ReadOnly)
+        ctx.err << "quarrant: " << session.NotAnsweringText(*connection) << "\n";
 
     TerminalSession terminal(session.Ui());
     WireTerminalToCli(terminal, *connection, doc, ctx);

@@ -1,13 +1,17 @@
-// quarrant upgrade --device tcp:A.B.C.D --image UPIMG.BIN --access-code CODE [--yes]
-// [--ftp-port N]: Upgrade Firmware on a device reached over TCP/IP. The wizard's questions
-// are answered by --yes (without it the erase warning is declined and nothing happens);
-// "APPINFO.DAT" is written to the current folder. The wizard's messages go to stderr.
+// quarrant upgrade --device tcp:A.B.C.D[:PORT] --image UPIMG.BIN --access-code CODE [--yes]
+// [--ftp-port N]: Upgrade Firmware on a device reached over TCP/IP (a :PORT in the device is
+// its command port; its FTP port is --ftp-port). A missing image file is exit 2. The wizard's
+// questions are answered by --yes (without it the erase warning is declined and nothing
+// happens); "APPINFO.DAT" is written to the current folder. The wizard's messages go to stderr.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliFileArgument.h"
 #include "CquillTrakDoc.h"
 #include "FirmwareUpgrade.h"
 #include "InternetSession.h"
+
+#include <QFileInfo>
 
 int CmdUpgrade(const QStringList& args, CliContext& ctx)
 {
@@ -36,6 +40,8 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx)
         return usage(QStringLiteral("--image is required"));
     if (!parser.isSet(accessCode))
         return usage(QStringLiteral("--access-code is required"));
+    if (!QFileInfo(parser.value(image)).isFile())
+        return FailFileArgument(ctx, parser.value(image), QStringLiteral("%1 is not a file").arg(parser.value(image)));
     InternetSession internet;
     if (parser.isSet(ftpPort)) {
         bool ok = false;

@@ -6,6 +6,7 @@
 #include "ValueFormat.h"
 
 #include <QHash>
+#include <optional>
 
 namespace {
 
@@ -37,6 +38,21 @@ QString FactoryText(const DBParam& p)
     return name.toUpper().left(limit);
 }
 
+// The network settings of the device's own Ethernet port (directory 3, UInt32): the loopback
+// address it listens on (127.0.0.1 without a TCP listener), the loopback network's mask, and
+// that address as the gateway, so a read shows real addresses rather than empty fields.
+std::optional<uint32_t> FactoryAddress(const DBParam& p, uint32_t ownAddress)
+{
+    if (p.def->directory != 3 || p.def->type != ValueType::UInt32)
+        return std::nullopt;
+    switch (p.number) {
+    case 721: return ownAddress;
+    case 722: return 0xFF000000u; // 255.0.0.0
+    case 723: return ownAddress;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 DeviceState::DeviceState(const SimOptions& options)
@@ -45,6 +61,7 @@ DeviceState::DeviceState(const SimOptions& options)
     , m_firmwareCrc(options.firmwareCrc)
     , m_unit(options.unit)
     , m_logs(options.events, options.audits, options.transactions)
+    , m_ownAddress(ParseDottedIp(options.tcpAddress).value_or(0x7F000001u))
 {
     m_flags.Apply(options.flags);
 }
@@ -54,6 +71,8 @@ void DeviceState::ApplyFactoryDefault(DBParam& p)
     const ParamDef& def = *p.def;
     if (def.type == ValueType::Text)
         StoreValue(m_doc->Image(), p, FactoryText(p));
+    else if (const std::optional<uint32_t> address = FactoryAddress(p, m_ownAddress))
+        StoreValue(m_doc->Image(), p, IpValueText(*address));
     else
         StoreValue(m_doc->Image(), p, QString::number(double(def.minimum), 'f', 6));
     // Levels 1 to 3 in turn, so a read sees every level.

@@ -86,6 +86,7 @@ private:
     int m_unit = 1;
     StatusFlags m_flags;
     DeviceLogs m_logs;
+    uint32_t m_ownAddress = 0; // the loopback address the device reports as its IP address
     qint64 m_clockOffsetSecs = 0;
     bool m_ramExecutive = false;
     QHash<QByteArray, QByteArray> m_userRegisters;

@@ -1,6 +1,7 @@
 // The command line's device commands against the simulator: connect, read into a new file,
 // compare and diff with their exit codes and JSON, dump refused by a locked device, logs,
-// and the non-interactive --on-error policies on a line that drops replies.
+// the non-interactive --on-error policies on a line that drops replies, the summaries on
+// stderr, labelled sides with option texts, JSON data, and the transaction log's hand-over.
 #include "CliRun.h"
 #include "SimProcess.h"
 
@@ -8,10 +9,16 @@
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,4 +137,98 @@ TEST(DeviceCliTest, ErrorPolicyOnDroppedReplies)
         EXPECT_TRUE(r.err.contains(QStringLiteral("Timeout waiting for response"))) << qPrintable(r.err);
         EXPECT_EQ(QFile::exists(file), c.saved) << c.policy;
     }
+}
+
+TEST(DeviceCliTest, JsonSummariesAndLabelledSides)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({})) << qPrintable(sim.Error());
+    const QString dev = sim.TcpDevice();
+
+    CliRun r = Quarrant(Args({"connect", "--device", dev, "--json"}));
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QJsonObject state = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(state.value(QStringLiteral("state")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(state.value(QStringLiteral("stateText")).toString(), QStringLiteral("*ONLINE*"));
+
+    // read and dump say what they did on stderr: how many, from or to where, how long.
+    const QString file = sim.TempPath(QStringLiteral("general.qcf"));
+    r = Quarrant(Args({"read", "--device", dev, "--section", "5", "-o", file}));
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^quarrant read: \\d+ program codes read from %1 into %2 in \\d+\\.\\d s\\n$")
+                                       .arg(QRegularExpression::escape(dev), QRegularExpression::escape(file)))
+                    .match(r.err)
+                    .hasMatch())
+        << qPrintable(r.err);
+    r = Quarrant(Args({"dump", file, "--device", dev, "--section", "5"}));
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("quarrant dump: "))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral(" program codes of %1 written to %2 in ").arg(file, dev))) << qPrintable(r.err);
+
+    // An option code's sides are labelled and show their option texts; JSON values are trimmed.
+    CquillTrakDoc doc;
+    ScriptedUserInterface ui;
+    ASSERT_TRUE(doc.OpenFile(file, ui));
+    DBParam* p = doc.Sections().Find(5, 111);
+    ASSERT_NE(p, nullptr);
+    const bool perHour = FormatValue(*p, doc.Image()).trimmed() == QLatin1String("1");
+    ASSERT_TRUE(StoreValue(doc.Image(), *p, perHour ? QStringLiteral("0") : QStringLiteral("1")));
+    const QString changed = sim.TempPath(QStringLiteral("changed.qcf"));
+    ASSERT_TRUE(doc.SaveFile(changed));
+    const QString fileSide = perHour ? QStringLiteral("\"0 per min\"") : QStringLiteral("\"1 per hour\"");
+    const QString deviceSide = perHour ? QStringLiteral("\"1 per hour\"") : QStringLiteral("\"0 per min\"");
+    r = Quarrant(Args({"compare", changed, "--device", dev, "--section", "5"}));
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("%1: %2 level").arg(changed, fileSide))) << r.out.constData();
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("|  device: %1 level").arg(deviceSide))) << r.out.constData();
+
+    r = Quarrant(Args({"diff", file, changed, "--json"}));
+    EXPECT_EQ(r.exitCode, 1);
+    const QJsonObject top = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(top.value(QStringLiteral("a")).toString(), file);
+    EXPECT_EQ(top.value(QStringLiteral("b")).toString(), changed);
+    const QJsonObject b = top.value(QStringLiteral("differences")).toArray().at(0).toObject().value(QStringLiteral("b")).toObject();
+    EXPECT_EQ(b.value(QStringLiteral("option")).toString(), perHour ? QStringLiteral("per min") : QStringLiteral("per hour"));
+
+    r = Quarrant(Args({"show", changed, "--section", "5", "--json"}));
+    ASSERT_EQ(r.exitCode, 0);
+    for (const QJsonValue& row : QJsonDocument::fromJson(r.out).array()) {
+        const QString value = row.toObject().value(QStringLiteral("value")).toString();
+        EXPECT_EQ(value, value.trimmed());
+    }
+}
+
+TEST(DeviceCliTest, TransactionLogIsHandedOverWithOpen)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--transactions"), QStringLiteral("3")})) << qPrintable(sim.Error());
+    // A stand-in for the desktop's opener that notes what it was asked to open.
+    const QString bin = sim.TempPath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString opened = sim.TempPath(QStringLiteral("opened.txt"));
+    {
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(opened).toUtf8());
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    testsupport::CliOptions options;
+    options.env = env;
+    options.workDir = sim.TempPath(QString());
+
+    const QString log = sim.TempPath(QStringLiteral("trans.txt"));
+    CliRun r = testsupport::RunCli(Args({"logs", "trans", "--device", sim.TcpDevice(), "-o", log, "--open"}), options);
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("3 trans log entries from"))) << qPrintable(r.err);
+    QDeadlineTimer wait(10000);
+    while (!QFile::exists(opened) && !wait.hasExpired())
+        QThread::msleep(50);
+    QFile f(opened);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QFileInfo(log).absoluteFilePath());
+
+    r = testsupport::RunCli(Args({"logs", "event", "--device", sim.TcpDevice(), "-o", log, "--open"}), options);
+    EXPECT_EQ(r.exitCode, 2);
 }

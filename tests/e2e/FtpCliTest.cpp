@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "SimProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -22,18 +23,25 @@ FtpCliRun RunQuarrant(const QStringList& args)
     return {r.exitCode, r.OutText(), r.err};
 }
 
+// Starts the simulator with its FTP server (access code 77) in root; *ftpPort is its port.
+void StartWithFtp(SimProcess& sim, const QString& root, QString* ftpPort)
+{
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
+                           QStringLiteral("--access-code"), QStringLiteral("77")}))
+        << qPrintable(sim.Error());
+    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
+    *ftpPort = m.captured(1);
+}
+
 } // namespace
 
 TEST(FtpCliTest, PutAndGetRoundTripThroughTheDevice)
 {
     SimProcess sim;
     const QString root = sim.TempPath(QStringLiteral("ftp"));
-    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
-                           QStringLiteral("--access-code"), QStringLiteral("77")}))
-        << qPrintable(sim.Error());
-    const auto m = QRegularExpression(QStringLiteral(" ftp=127\\.0\\.0\\.1:(\\d+)")).match(sim.ReadyLine());
-    ASSERT_TRUE(m.hasMatch()) << qPrintable(sim.ReadyLine());
-    const QString ftpPort = m.captured(1);
+    QString ftpPort;
+    ASSERT_NO_FATAL_FAILURE(StartWithFtp(sim, root, &ftpPort));
     const QString device = QStringLiteral("tcp:127.0.0.1");
 
     QByteArray content;
@@ -80,4 +88,57 @@ TEST(FtpCliTest, PutAndGetRoundTripThroughTheDevice)
     r = RunQuarrant({QStringLiteral("ftp"), QStringLiteral("move"), QStringLiteral("--device"), device,
                      QStringLiteral("--access-code"), QStringLiteral("77"), QStringLiteral("CONFIG/X"), local});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(FtpCliTest, GetReplacesTheLocalFileOnlyWithACompleteFile)
+{
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    QString ftpPort;
+    ASSERT_NO_FATAL_FAILURE(StartWithFtp(sim, root, &ftpPort));
+    const QStringList common{QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1"), QStringLiteral("--ftp-port"),
+                             ftpPort, QStringLiteral("--access-code"), QStringLiteral("77")};
+    auto get = [&](const QString& remote, const QString& local) {
+        return RunQuarrant(QStringList{QStringLiteral("ftp"), QStringLiteral("get")} + common + QStringList{remote, local});
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+
+    // A missing remote file leaves no local file, and does not touch one that is there.
+    const QString fresh = sim.TempPath(QStringLiteral("fresh.cfg"));
+    FtpCliRun r = get(QStringLiteral("CONFIG/NONE.CFG"), fresh);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(fresh));
+    const QString good = sim.TempPath(QStringLiteral("good.cfg"));
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("good content");
+    }
+    r = get(QStringLiteral("CONFIG/NONE.CFG"), good);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(read(good), QByteArray("good content"));
+    EXPECT_EQ(QDir(sim.TempPath(QString())).entryList({QStringLiteral("*.part-*")}, QDir::Files), QStringList());
+
+    // A complete file replaces it; the progress lines count against the file's real size.
+    QByteArray content(1300, 'x');
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("CONFIG")));
+    {
+        QFile f(root + QStringLiteral("/CONFIG/DATA.CFG"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    r = get(QStringLiteral("CONFIG/DATA.CFG"), good);
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(read(good), content);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("(1300 of 1300  bytes transferred)"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QStringLiteral(" of 0  bytes"))) << qPrintable(r.err);
+
+    // The FTP port is --ftp-port: a :PORT in the device (the command port) is refused.
+    r = RunQuarrant({QStringLiteral("ftp"), QStringLiteral("get"), QStringLiteral("--device"), sim.TcpDevice(),
+                     QStringLiteral("--access-code"), QStringLiteral("77"), QStringLiteral("CONFIG/DATA.CFG"), good});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--ftp-port"))) << qPrintable(r.err);
 }

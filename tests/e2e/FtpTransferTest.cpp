@@ -167,6 +167,16 @@ struct RoundTrip {
     bool passive;
 };
 
+std::string RoundTripName(const RoundTrip& c)
+{
+    return std::to_string(c.size) + (c.passive ? "BytesPassive" : "BytesActive");
+}
+
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << RoundTripName(c);
+}
+
 class FtpRoundTripTest : public FtpTransferTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(FtpRoundTripTest, UploadThenDownloadArriveByteForByte)
@@ -206,7 +216,8 @@ TEST_P(FtpRoundTripTest, UploadThenDownloadArriveByteForByte)
 INSTANTIATE_TEST_SUITE_P(Sizes, FtpRoundTripTest,
                          ::testing::Values(RoundTrip{0, false}, RoundTrip{1, false}, RoundTrip{512, false},
                                            RoundTrip{513, false}, RoundTrip{100000, false},
-                                           RoundTrip{0, true}, RoundTrip{100000, true}));
+                                           RoundTrip{0, true}, RoundTrip{100000, true}),
+                         [](const auto& info) { return RoundTripName(info.param); });
 
 TEST_F(FtpTransferTest, DeviceUploadReportsTheFileNameAlone)
 {

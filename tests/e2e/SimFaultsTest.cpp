@@ -15,6 +15,11 @@ struct FaultCase {
     int status; // of the first exchange
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.fault << " on " << SimLineName(c.line) << ", status " << c.status;
+}
+
 class SimFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SimFaultTest, FirstExchangeEndsAsTheHostMustSeeIt)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 enum class SimLine { Tcp, PtyTerminal, PtyMini };
@@ -24,6 +25,12 @@ inline const char* SimLineName(SimLine line)
         return "PtyMini";
     }
     return "?";
+}
+
+// How test output names a line (instead of the enum's bytes).
+inline void PrintTo(SimLine line, std::ostream* os)
+{
+    *os << SimLineName(line);
 }
 
 // Simulator options that make the line available (a pseudo-terminal in the line's framing).

@@ -159,3 +159,15 @@ TEST(SimStateTest, UnreadableStateFileStopsTheStart)
 }
 
 } // namespace
+
+TEST(SimStateTest, TheDeviceReportsItsOwnLoopbackAddress)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--tcp"), QStringLiteral("127.0.0.3"), QStringLiteral("--tcp-port"), QStringLiteral("0")}))
+        << qPrintable(sim.Error());
+    auto protocol = ConnectSim(sim, SimLine::Tcp);
+    // 127.0.0.3, 255.0.0.0 and the gateway as the decimal numbers the IP codes hold.
+    EXPECT_EQ(Exchange(*protocol, "PV SY 721").text, QByteArray("PV SY 721 2130706435"));
+    EXPECT_EQ(Exchange(*protocol, "PV SY 722").text, QByteArray("PV SY 722 4278190080"));
+    EXPECT_EQ(Exchange(*protocol, "PV SY 723").text, QByteArray("PV SY 723 2130706435"));
+}

@@ -121,7 +121,7 @@ TEST_F(TerminalCliTest, AMissingMacroFails)
 {
     Start();
     const CliRun r = Quarrant(m_dir.path(), QStringList{QStringLiteral("macro"), QStringLiteral("NOPE")} + Device());
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2); // a file that is not there, as for every command that reads one
     EXPECT_TRUE(r.err.contains(QStringLiteral("Error executing NOPE... File not found"))) << qPrintable(r.err);
 }
 

@@ -1,6 +1,6 @@
 // Check for Updates against a real anonymous FTP server standing in for the update server:
 // the revision file's number decides between the offer and "latest revision", a missing file
-// says nothing, an earlier local file is never read, and an unreachable server is reported.
+// is reported as an error, an earlier local file is never read, and an unreachable server is reported.
 #include "FtpServerFixture.h"
 #include "InternetSession.h"
 #include "ScriptedUserInterface.h"
@@ -36,7 +36,8 @@ TEST(UpdateCheckTest, RevisionFileDecides)
         {"newer", QByteArray("0.11\r\n"), std::nullopt, UpdateCheck::Outcome::InstallerChosen, {offer}},
         {"same", QByteArray("0.10\r\n"), std::nullopt, UpdateCheck::Outcome::Latest, {kLatest}},
         {"older", QByteArray("0.09"), std::nullopt, UpdateCheck::Outcome::Latest, {kLatest}},
-        {"missing", std::nullopt, QByteArray("0.11"), UpdateCheck::Outcome::NoInformation, {}},
+        {"missing", std::nullopt, QByteArray("0.11"), UpdateCheck::Outcome::NoInformation,
+         {QStringLiteral("Error retrieving revision information... aborting")}},
         {"empty", QByteArray(), std::nullopt, UpdateCheck::Outcome::NoInformation, {}},
     };
     QTemporaryDir updates;
@@ -50,12 +51,14 @@ TEST(UpdateCheckTest, RevisionFileDecides)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(remote);
-        if (c.serverFile)
+        if (c.serverFile) {
             ASSERT_TRUE(WriteFile(remote, *c.serverFile));
+        }
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
-        if (c.staleLocal)
+        if (c.staleLocal) {
             ASSERT_TRUE(WriteFile(work.filePath(QStringLiteral("rev.TXT")), *c.staleLocal));
+        }
 
         ScriptedUserInterface ui;
         InternetSession internet;
@@ -64,8 +67,10 @@ TEST(UpdateCheckTest, RevisionFileDecides)
         check.SetFolder(work.path());
         EXPECT_EQ(check.Run(), c.outcome);
         EXPECT_EQ(ui.MessageTexts(), c.messages);
-        if (c.outcome == UpdateCheck::Outcome::InstallerChosen)
+        EXPECT_EQ(check.Failed(), !c.serverFile.has_value());
+        if (c.outcome == UpdateCheck::Outcome::InstallerChosen) {
             EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Quarrant for Corvantix.net Liquid Upgrade Wizard"));
+        }
         EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("rev.TXT"))));
         EXPECT_EQ(QFile::exists(work.filePath(QStringLiteral("REV.TXT"))), c.serverFile.has_value());
     }
@@ -87,6 +92,7 @@ TEST(UpdateCheckTest, UnreachableServerIsReported)
     check.SetServer(QStringLiteral("127.0.0.1"), port);
     check.SetFolder(work.path());
     EXPECT_EQ(check.Run(), UpdateCheck::Outcome::NoInformation);
+    EXPECT_TRUE(check.Failed());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Unable to open FTP connection to server via Internet"));
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("Pendralux.net Upgrade Wizard"));

@@ -295,9 +295,10 @@ TEST_F(MainFrameTest, DeviceCommandsFollowTheConnectionState)
     for (int id : {150, 151, 152, 153, 145, 162, 163, 164})
         EXPECT_FALSE(frame->Command(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Command(144)->isEnabled());
-    // Types that are not built stay disabled rather than pretend.
-    for (int id : {11846, 11847, 11844, 11866, 155})
+    // Types that are not built stay disabled rather than pretend; built ones are offered.
+    for (int id : {11846, 11847, 11866, 155})
         EXPECT_FALSE(frame->Command(id)->isEnabled()) << id;
+    EXPECT_TRUE(frame->Command(11844)->isEnabled()); // equation set
     EXPECT_EQ(frame->Command(57600)->text(), QStringLiteral("&Pendralux.net Data File \tCtrl+N"));
     EXPECT_EQ(frame->Command(57601)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }

@@ -3,6 +3,7 @@
 #include "GuiTestApp.h"
 
 #include "CommSettings.h"
+#include "SerialPortChoices.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CPasswordDialog.h"
 #include "dialogs/CPortSettings.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,6 +66,97 @@ TEST(CommSetupDialogTest, PortSettingsShowAndWriteTheStoredModeText)
     dialog.accept();
     EXPECT_EQ(dialog.PortIndex(), 0);
     EXPECT_EQ(dialog.Address(), 0x0A000003u);
+}
+
+TEST(CommSetupDialogTest, TheAddressFieldTakesOnlyAnAddressAndOkRefusesAnIncompleteOne)
+{
+    EnsureGuiApp();
+    const uint32_t start = 0xC0A80107u; // 192.168.1.7
+    CCommSetupDialog dialog(0, start);
+    QStringList shown;
+    dialog.SetMessageSink([&shown](const QString& text) { shown << text; });
+    dialog.show();
+    // Typed keys that would make something other than (the start of) an address are refused.
+    const struct {
+        const char* typed;
+        const char* held;
+    } cases[] = {
+        {"10.0.0.9", "10.0.0.9"},    {"192.168.1.256", "192.168.1.25"}, {"1..2", "1.2"},
+        {"abc1.2x", "1.2"},          {"1.2.3.4.5", "1.2.3.45"},         {"300", "30"},
+    };
+    for (const auto& c : cases) {
+        dialog.AddressEdit()->clear();
+        QTest::keyClicks(dialog.AddressEdit(), QLatin1String(c.typed));
+        EXPECT_EQ(dialog.AddressEdit()->text(), QLatin1String(c.held)) << c.typed;
+    }
+
+    // An address still being typed is not silently dropped: OK says so and stays open.
+    dialog.AddressEdit()->clear();
+    QTest::keyClicks(dialog.AddressEdit(), QLatin1String("10.0."));
+    dialog.accept();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Enter an IP address of four numbers from 0 to 255.")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Address(), start);
+
+    QTest::keyClicks(dialog.AddressEdit(), QLatin1String("0.9"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Address(), 0x0A000009u);
+}
+
+TEST(CommSetupDialogTest, PortSettingsOfferThePortsFoundUnderTheirStableNamesAndStoreTheChoice)
+{
+    EnsureGuiApp();
+    // Two ports of a fake system: a USB adapter with a stable name, and one without.
+    QTemporaryDir dir;
+    const QString usb = dir.filePath(QStringLiteral("ttyUSB0"));
+    const QString acm = dir.filePath(QStringLiteral("ttyACM0"));
+    for (const QString& path : {usb, acm}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("by-id")));
+    const QString byId = dir.filePath(QStringLiteral("by-id/usb-FTDI_FT232R_A1-if00-port0"));
+    ASSERT_TRUE(QFile::link(usb, byId));
+    const QList<SerialPortChoices::Choice> choices = SerialPortChoices::Make(
+        {{usb, QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI")}, {acm, QStringLiteral("Uno"), QString()}},
+        dir.filePath(QStringLiteral("by-id")));
+
+    AppSettings().remove(QStringLiteral("Comm/COM4_Device"));
+    CCommSetupDialog dialog(4, 0x0A000001u);
+    QStringList shown;
+    int pick = -1;
+    QString typed;
+    dialog.SetPortDialogRunner([&](CPortSettings& ports) {
+        ports.SetDeviceChoices(choices);
+        shown.clear();
+        for (int i = 0; i < ports.DeviceList()->count(); ++i)
+            shown << ports.DeviceList()->itemText(i);
+        if (pick >= 0)
+            ports.DeviceList()->setCurrentIndex(pick);
+        if (!typed.isEmpty())
+            ports.DeviceList()->setEditText(typed);
+        ports.accept();
+        return true;
+    });
+
+    // The port's current device (here the default) comes first and is kept when left alone.
+    dialog.EditPortSettings();
+    const QString current = CommSettings::DeviceName(4);
+    EXPECT_EQ(shown, (QStringList{current, byId + QStringLiteral(" (ttyUSB0, FTDI FT232R USB UART)"),
+                                  acm + QStringLiteral(" (Uno)")}));
+    EXPECT_FALSE(AppSettings().contains(QStringLiteral("Comm/COM4_Device")));
+
+    // A listed port is stored under its stable name; a typed path as typed.
+    pick = 1;
+    dialog.EditPortSettings();
+    EXPECT_EQ(AppSettings().value(QStringLiteral("Comm/COM4_Device")).toString(), byId);
+    pick = -1;
+    typed = QStringLiteral("/dev/pts/7");
+    dialog.EditPortSettings();
+    EXPECT_EQ(shown.size(), 2); // the stored port is one of those listed
+    EXPECT_EQ(CommSettings::DeviceName(4), QStringLiteral("/dev/pts/7"));
+    AppSettings().remove(QStringLiteral("Comm/COM4_Device"));
 }
 
 TEST(StringArrayDialogTest, OkWithoutSelectionHandsBackMinusOne)

@@ -37,8 +37,14 @@ public:
     // The launcher, found from this header's place in the source tree.
     static QString ScriptPath()
     {
+        // From the source tree's root where the build names it: __FILE__ may be relative to
+        // the build folder, which would make the path depend on the folder tests start in.
+#ifdef QUARRANT_SOURCE_DIR
+        return QDir(QStringLiteral(QUARRANT_SOURCE_DIR)).filePath(QStringLiteral("scripts/ftpserver.py"));
+#else
         return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
                                + QStringLiteral("/../../scripts/ftpserver.py"));
+#endif
     }
 
     // More launcher options, such as "--on-upload-command"; set them before Start().

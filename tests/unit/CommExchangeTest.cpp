@@ -37,6 +37,11 @@ struct ExchangeCase {
     int32_t rejection;  // RejectionNumber on status 8
 };
 
+void PrintTo(const ExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const ProtocolKind T = ProtocolKind::Terminal;
 const ProtocolKind M = ProtocolKind::Minicomputer;
 

@@ -13,12 +13,19 @@
 
 #include <QtGlobal>
 #include <memory>
+#include <ostream>
 
 enum class CommTransport { Tcp, Serial };
 
 inline const char* CommTransportName(CommTransport t)
 {
     return t == CommTransport::Tcp ? "Tcp" : "Serial";
+}
+
+// How test output names a transport (instead of the enum's bytes).
+inline void PrintTo(CommTransport t, std::ostream* os)
+{
+    *os << CommTransportName(t);
 }
 
 // Without an application object QSerialPort warns that its notifiers need a QThread; the

@@ -40,6 +40,11 @@ TEST(ConnectionStateTextTest, TableByState)
     };
     for (const auto& [state, text] : cases)
         EXPECT_EQ(ConnectionStateText(state), QString::fromLatin1(text)) << state;
+    const std::pair<int, const char*> words[] = {
+        {-1, "none"}, {0, "no-link"}, {1, "offline"}, {2, "read-only"}, {3, "online-arm"}, {4, "online"}, {5, "none"},
+    };
+    for (const auto& [state, word] : words)
+        EXPECT_EQ(ConnectionStateWord(state), QString::fromLatin1(word)) << state;
 }
 
 TEST(FirmwareTableTest, RevisionsAndChecksumReading)
@@ -188,11 +193,12 @@ TEST(DeviceConnectionTest, LogOffConnectsThenSendsLO)
     s.device.script["LO"].push_back(FakeReply::Rejected(94));
     EXPECT_FALSE(s.connection.LogOff());
 
-    // A device that no longer answers is not sent the log-off.
+    // A device whose identify reply is lost still gets the log-off (it may be in program
+    // mode), and the log-off waits for its reply.
     s.device.sent.clear();
     s.device.answering = false;
     EXPECT_FALSE(s.connection.LogOff());
-    EXPECT_EQ(s.device.sent, Commands({"PV SY 111"}));
+    EXPECT_EQ(s.device.sent, Commands({"PV SY 111", "LO"}));
     s.device.answering = true;
     s.connection.RetryCommunications();
 

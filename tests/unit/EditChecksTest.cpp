@@ -214,3 +214,33 @@ TEST(ParamEdit, RefusedEditsChangeNothing)
                              ConfigImage::kRunDataSize), beforeRun) << p.def->name;
     }
 }
+
+TEST(EditChecks, WholeNumberTextsByType)
+{
+    // 143 Sampler Pace is UInt8, 402 Analog I/O 1 RTD Offset Float, 112 Flow Rate Descriptor Text.
+    const struct {
+        int section;
+        int number;
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {5, 143, "12", true},     {5, 143, " +12 ", true},  {5, 143, "-3", true},   {5, 143, "12abc", false},
+        {5, 143, "abc", false},   {5, 143, "", false},      {5, 143, "1.5", false}, {5, 143, "0x10", false},
+        {4, 402, "-5.00", true},  {4, 402, "1,5", true},    {4, 402, ".5", true},   {4, 402, "1e3", true},
+        {4, 402, "-1.5E-02", true}, {4, 402, "1.5.", false}, {4, 402, "e3", false}, {4, 402, "-", false},
+        {4, 402, "nan", false},   {4, 402, "1e", false},    {5, 112, "abc", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWholeNumberText(Def(c.section, c.number), QLatin1String(c.text)), c.whole) << c.text;
+}
+
+TEST(EditChecks, OptionChoicesByNumberTextOrListForm)
+{
+    const ParamDef& def = Def(5, 111); // options 0 "per min", 1 "per hour"
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1}, {" 0 ", 0}, {"per hour", 1}, {"PER MIN", 0}, {"1 per hour", 1}, {"1  Per Hour", 1},
+        {"2", std::nullopt}, {"-1", std::nullopt}, {"0 per hour", std::nullopt}, {"hour", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, option] : cases)
+        EXPECT_EQ(ParseOptionChoice(def, QLatin1String(text)), option) << text;
+}

@@ -7,6 +7,7 @@
 #include "Crc32.h"
 #include "DisplayItem.h"
 #include "ReportImage.h"
+#include "ReportTestItems.h"
 #include "ValueFormat.h"
 
 #include <QtEndian>
@@ -31,15 +32,6 @@ QByteArray Build(const CReport& doc)
 uint32_t At32(const QByteArray& image, int offset)
 {
     return qFromBigEndian<uint32_t>(image.constData() + offset);
-}
-
-ReportItem* AddValue(CReport& doc, int line, int column, RegisterId id, int type = ReportItem::Value)
-{
-    auto item = doc.NewItem(line, column, QString());
-    item->SetItemType(type);
-    item->SetDataRegister(id);
-    item->ComputeSampleText(true);
-    return doc.AddItem(std::move(item));
 }
 
 QByteArray WithCrc(QByteArray body)
@@ -82,7 +74,7 @@ TEST(ReportImage, FormFeedTextIsAddedForReportsOnlyAndReadBackAsTheFlag)
 {
     CReport doc; // ends with a form feed by default
     doc.AddItem(doc.NewItem(2, 4, "TOTAL"));
-    AddValue(doc, 7, 10, kUserFloat3);
+    AddRegisterItem(doc, 7, 10, kUserFloat3);
     const QByteArray image = Build(doc);
     ASSERT_EQ(image.size(), 50 * 5 + 6 + 2 + 1 + 4);
     const QByteArray formFeed = image.mid(150, 50);
@@ -109,15 +101,15 @@ TEST(ReportImage, RegistersCodesAndTheOffsetExchange)
 {
     CReport doc;
     doc.SetEndWithFormFeed(0);
-    ReportItem* offset = AddValue(doc, 0, 0, kUserFloat3);
+    ReportItem* offset = AddRegisterItem(doc, 0, 0, kUserFloat3);
     offset->SetReferenceRegister(kUserBoolean | 2);
     offset->SetRestriction(6);
     offset->SetUseReferenceAsOffset(1);
-    AddValue(doc, 1, 0, kAverageFlowRate);
-    AddValue(doc, 2, 0, kFlowRateCutoff);
-    AddValue(doc, 3, 0, kUserFloat3);
-    AddValue(doc, 4, 0, kBatchStatus, ReportItem::ValueText);
-    AddValue(doc, 5, 0, kUserFloat3, ReportItem::Description);
+    AddRegisterItem(doc, 1, 0, kAverageFlowRate);
+    AddRegisterItem(doc, 2, 0, kFlowRateCutoff);
+    AddRegisterItem(doc, 3, 0, kUserFloat3);
+    AddRegisterItem(doc, 4, 0, kBatchStatus, ReportItem::ValueText);
+    AddRegisterItem(doc, 5, 0, kUserFloat3, ReportItem::Description);
     const QByteArray image = Build(doc);
 
     struct Expect {
@@ -163,7 +155,7 @@ TEST(ReportImage, RegistersCodesAndTheOffsetExchange)
 TEST(ReportImage, DisplayRecordsCarryPixelsFontAndAttribute)
 {
     CDisplay doc;
-    auto* item = static_cast<DisplayItem*>(AddValue(doc, 1, 3, kUserFloat3));
+    auto* item = static_cast<DisplayItem*>(AddRegisterItem(doc, 1, 3, kUserFloat3));
     item->SetFont(1);
     item->SetReverseVideo(true);
     doc.AddItem(doc.NewItem(7, 20, "END"));
@@ -201,12 +193,19 @@ TEST(ReportImage, ItemsThatCannotBeEncodedAreRefusedByPosition)
     for (const Case& c : cases) {
         CReport doc;
         doc.AddItem(doc.NewItem(0, 0, "ok"));
-        ReportItem* bad = AddValue(doc, c.line, 6, c.id, c.type);
+        ReportItem* bad = AddRegisterItem(doc, c.line, 6, c.id, c.type);
         bad->SetItemType(c.type);
         QString error;
         EXPECT_FALSE(ReportImage::Build(doc, &error));
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.start))) << error.toStdString();
     }
+    CReport wide;
+    wide.AddItem(wide.NewItem(0, 0, "ok"));
+    wide.SetColumns(256);
+    QString wideError;
+    EXPECT_FALSE(ReportImage::Build(wide, &wideError));
+    EXPECT_EQ(wideError, "The device takes 1 to 255 lines per page and columns; this layout has 60 lines and 256 columns.");
+
     // Cancelling stops with no message.
     CReport doc;
     doc.AddItem(doc.NewItem(0, 0, "ok"));
@@ -219,7 +218,7 @@ TEST(ReportImage, ReaderRefusesDamagedAndShortImages)
 {
     CReport doc;
     doc.AddItem(doc.NewItem(2, 4, "TOTAL"));
-    AddValue(doc, 3, 0, kUserFloat3);
+    AddRegisterItem(doc, 3, 0, kUserFloat3);
     const QByteArray image = Build(doc);
 
     for (int i : {0, 60, int(image.size()) - 1}) {

@@ -7,6 +7,7 @@
 #include "ItemFormat.h"
 #include "ReportClipboardBlock.h"
 #include "ReportFile.h"
+#include "ReportTestItems.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@ constexpr RegisterId kBatchStatus = 0x060F0200;     // UInt8 with an option list
 constexpr RegisterId kDateText = 0x00030000;        // Text, at most 15 characters
 constexpr RegisterId kAverageFlowRate = 0x04100000; // Float, no instances
 constexpr RegisterId kUnknown = 0x04FF0000;
-
-ReportItem* AddValue(CReport& doc, int line, int column, RegisterId id, int type = ReportItem::Value)
-{
-    auto item = doc.NewItem(line, column, QString());
-    item->SetItemType(type);
-    item->SetDataRegister(id);
-    item->ComputeSampleText(true);
-    return doc.AddItem(std::move(item));
-}
 
 } // namespace
 
@@ -107,17 +99,17 @@ TEST(ReportDocument, ItemsStaySortedAndEqualPositionsKeepTheirOrder)
 TEST(ReportDocument, SampleTextsFollowTypeAndRegister)
 {
     CReport doc;
-    ReportItem* description = AddValue(doc, 0, 0, kUserFloat3, ReportItem::Description);
+    ReportItem* description = AddRegisterItem(doc, 0, 0, kUserFloat3, ReportItem::Description);
     description->SetFormat("%-20s");
     description->ComputeSampleText(false);
     EXPECT_EQ(description->Text(), "User Float Register ");
     EXPECT_EQ(description->RegisterNameText(), "User Float Register");
 
-    ReportItem* text = AddValue(doc, 1, 0, kDateText);
+    ReportItem* text = AddRegisterItem(doc, 1, 0, kDateText);
     EXPECT_EQ(text->Text(), QString(15, QLatin1Char('N')));
     EXPECT_EQ(text->Format(), "%s");
 
-    ReportItem* number = AddValue(doc, 2, 0, kUserFloat3);
+    ReportItem* number = AddRegisterItem(doc, 2, 0, kUserFloat3);
     EXPECT_EQ(number->Format(), "%10.2f");
     EXPECT_EQ(number->RegisterNameText(), "User Float Register(3)");
     number->SetFormat("%8d"); // no longer fits a Float: back to the default
@@ -127,14 +119,18 @@ TEST(ReportDocument, SampleTextsFollowTypeAndRegister)
     number->ComputeSampleText(false);
     EXPECT_EQ(number->Text(), "     3.4e+38");
 
-    ReportItem* option = AddValue(doc, 3, 0, kBatchStatus);
+    ReportItem* option = AddRegisterItem(doc, 3, 0, kBatchStatus);
     EXPECT_EQ(option->Format(), "%s");
     EXPECT_FALSE(option->Text().isEmpty());
     EXPECT_EQ(option->FormatRegisterType(), 0);
 
-    ReportItem* none = AddValue(doc, 4, 0, 0);
+    ReportItem* none = AddRegisterItem(doc, 4, 0, 0);
     EXPECT_EQ(none->Text(), "<none>");
     EXPECT_EQ(none->RegisterNameText(), "<none>");
+    ReportItem* gone = AddRegisterItem(doc, 4, 1, kUnknown);
+    gone->SetText("stored");
+    gone->ComputeSampleText(false);
+    EXPECT_EQ(gone->Text(), "stored");
 
     ReportItem* user = doc.AddItem(doc.NewItem(5, 0, "TOTAL"));
     user->SetFormat("%5s");
@@ -207,8 +203,8 @@ TEST(ReportFile, SaveLoadSaveKeepsEveryByteAndRefreshesDescriptions)
     for (bool display : {false, true}) {
         std::unique_ptr<CReport> doc = display ? std::unique_ptr<CReport>(new CDisplay) : std::make_unique<CReport>();
         doc->ChangeOptions(QString(50, QLatin1Char('T')), 132, 60, 2, 0, 1);
-        ReportItem* d = AddValue(*doc, 0, 4, kUserFloat3, ReportItem::Description);
-        ReportItem* v = AddValue(*doc, 1, 2, kUserFloat3);
+        AddRegisterItem(*doc, 0, 4, kUserFloat3, ReportItem::Description);
+        ReportItem* v = AddRegisterItem(*doc, 1, 2, kUserFloat3);
         v->SetReferenceRegister(kBatchStatus);
         v->SetRestriction(4);
         v->SetUseReferenceAsOffset(1);

@@ -8,6 +8,7 @@
 #include "WaitFlagTable.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -337,3 +338,22 @@ TEST(TerminalCommands, MenuPrefixesHelpTopicsAndTyping)
 }
 
 } // namespace
+
+TEST_F(TerminalLines, PlayAddsTheMacroExtensionWhenOnlyTheFolderHasADot)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tmp.x1")));
+    Write(QStringLiteral("tmp.x1/INNER.MAC"), "ECHO inner\n");
+    terminal.SubmitTypedLine(QStringLiteral("PLAY ") + dir.filePath(QStringLiteral("tmp.x1/INNER")));
+    terminal.RunMacros();
+    EXPECT_TRUE(ui.messages.empty()) << qPrintable(ui.MessageTexts().join(QLatin1Char('\n')));
+    EXPECT_EQ(Squeezed().mid(1), QStringList{QStringLiteral("inner")});
+}
+
+TEST_F(TerminalLines, DelayWaitsTheWholeSeconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    terminal.SubmitTypedLine(QStringLiteral("DELAY 1"));
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 3000);
+}

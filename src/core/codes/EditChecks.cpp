@@ -3,6 +3,8 @@
 
 #include "ValueFormat.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool InRange(const ParamDef& def, float value)
@@ -86,4 +88,46 @@ std::optional<QString> CheckGeneralEdit(const ParamDef& def, QString& text)
         return std::nullopt;
     }
     return CheckNumberRange(def, text);
+}
+
+bool IsWholeNumberText(const ParamDef& def, const QString& text)
+{
+    static const QRegularExpression kInteger(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    static const QRegularExpression kReal(
+        QStringLiteral("^\\s*[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+    if (IsIntegralType(def.Type()))
+        return kInteger.match(text).hasMatch();
+    if (def.Type() == 4 || def.Type() == 5)
+        return kReal.match(text).hasMatch();
+    return def.Type() == 0;
+}
+
+QString NotANumberMessage(const ParamDef& def, const QString& text)
+{
+    return QStringLiteral("'%1' is not a number. %2").arg(text, NumberRangeMessage(def));
+}
+
+std::optional<int> ParseOptionChoice(const ParamDef& def, const QString& text)
+{
+    const QStringList choices = OptionChoices(def);
+    const QString typed = text.simplified();
+    bool isNumber = false;
+    const int n = typed.toInt(&isNumber);
+    if (isNumber)
+        return n >= 0 && n < choices.size() ? std::optional<int>(n) : std::nullopt;
+    std::optional<int> found;
+    for (int i = 0; i < choices.size(); ++i) {
+        const QString optionText = OptionText(def, i).simplified();
+        // "1 Yes" as typed from the list, with or without the list's leading zeros.
+        const QString shown = QString::number(i) + QLatin1Char(' ') + optionText;
+        const bool match = typed.compare(optionText, Qt::CaseInsensitive) == 0
+            || typed.compare(shown, Qt::CaseInsensitive) == 0
+            || typed.compare(choices[i].simplified(), Qt::CaseInsensitive) == 0;
+        if (!match)
+            continue;
+        if (found)
+            return std::nullopt; // two options share the text: only the number can tell
+        found = i;
+    }
+    return found;
 }

@@ -33,6 +33,18 @@ std::optional<QString> CheckNumberRange(const ParamDef& def, const QString& text
 // The option number chosen in the list dialog: within the range.
 std::optional<QString> CheckOptionNumber(const ParamDef& def, int n);
 
+// Texts typed outside the dialogs (the command line), where nothing limits the keys: true when
+// the whole text, blanks around it aside, is one number of the code's value type: an optional
+// sign and decimal digits for the integer types; Float and Double also take a decimal point
+// (or comma) and an exponent. The leading-number reading of the dialogs would keep 12 of
+// "12abc" and 0 of "abc", so such texts are refused before they get there.
+bool IsWholeNumberText(const ParamDef& def, const QString& text);
+// The message for a text that is not wholly a number: the text and the valid range.
+QString NotANumberMessage(const ParamDef& def, const QString& text);
+// An option as typed: its number ("1"), its text ("Yes", any case) or the form the list
+// shows ("1 Yes", "01 Yes"). nullopt when the text names no option of the code.
+std::optional<int> ParseOptionChoice(const ParamDef& def, const QString& text);
+
 // The checks of the general dialog: for Text the length and, for 733 Report Print Time, the
 // time form (CheckTimeText upper-cases the letter inside text); for numbers the range.
 std::optional<QString> CheckGeneralEdit(const ParamDef& def, QString& text);

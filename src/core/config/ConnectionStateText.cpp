@@ -9,6 +9,9 @@ const char* const kStateTexts[] = {
     " ? Comm ", " Offline  ", " *READ ONLY* ", " *ONLINE/ARM* ", " *ONLINE* ",
 };
 
+const char* const kStateWords[] = {"no-link", "offline", "read-only", "online-arm", "online"};
+static_assert(std::size(kStateWords) == std::size(kStateTexts));
+
 } // namespace
 
 QString ConnectionStateText(int state)
@@ -16,4 +19,11 @@ QString ConnectionStateText(int state)
     if (state < 0 || state >= int(std::size(kStateTexts)))
         return QString();
     return QString::fromLatin1(kStateTexts[state]);
+}
+
+QString ConnectionStateWord(int state)
+{
+    if (state < 0 || state >= int(std::size(kStateWords)))
+        return QStringLiteral("none");
+    return QString::fromLatin1(kStateWords[state]);
 }

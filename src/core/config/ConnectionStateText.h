@@ -8,3 +8,6 @@
 // " ? Comm ", " Offline  ", " *READ ONLY* ", " *ONLINE/ARM* ", " *ONLINE* " for 0 to 4; an
 // empty text otherwise.
 QString ConnectionStateText(int state);
+// The state as one word for data written by programs (JSON): "no-link", "offline",
+// "read-only", "online-arm", "online"; "none" for -1 and any other value.
+QString ConnectionStateWord(int state);

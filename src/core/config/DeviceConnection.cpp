@@ -150,9 +150,11 @@ float DeviceConnection::QueryRevision()
 
 bool DeviceConnection::LogOff()
 {
-    // A device that does not answer the identify command gets no log-off either, and a
-    // command that did not go out has no reply to wait for: neither costs another time-out.
-    if (Connect(false) < CquillTrakDoc::ReadOnly || !m_link || !m_link->Send("LO"))
+    // The log-off goes out even when the contact failed: a device whose reply was lost may
+    // still be in program mode, and leaving it there is worse than one more time-out. Only a
+    // command that did not go out at all has no reply to wait for.
+    Connect(false);
+    if (!m_link || !m_link->Send("LO"))
         return false;
     QByteArray reply;
     return m_link->Receive(reply) == 0;

@@ -38,6 +38,23 @@ SpreadsheetHandOver::SpreadsheetHandOver(ShellOpen open, ProgramLookup lookup)
 {
 }
 
+std::function<void(const QString& path)> SpreadsheetHandOver::Callback() const
+{
+    return [handOver = *this](const QString& path) mutable { handOver.HandOver(path); };
+}
+
+bool SpreadsheetHandOver::SystemOpen(const QString& filePath)
+{
+#if defined(Q_OS_WIN)
+    return QProcess::startDetached(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("start"), QString(),
+                                                           QDir::toNativeSeparators(filePath)});
+#elif defined(Q_OS_MACOS)
+    return QProcess::startDetached(QStringLiteral("open"), {filePath});
+#else
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {filePath});
+#endif
+}
+
 QString SpreadsheetHandOver::HandOver(const QString& logFilePath)
 {
     const QString fullPath = QFileInfo(logFilePath).absoluteFilePath();

@@ -28,6 +28,14 @@ public:
 
     // Runs the hand-over for a log file; returns the file it asked the shell to open.
     QString HandOver(const QString& logFilePath);
+    // The hand-over as a callback that keeps its own copy of this object, in the shape
+    // LogTransfer::SetTransactionHandOver takes.
+    std::function<void(const QString& path)> Callback() const;
+
+    // A shell open for processes without a desktop toolkit: starts the desktop's opener
+    // (xdg-open; "open" on macOS; the command interpreter's start on Windows) and does not
+    // wait for it. False when it could not be started.
+    static bool SystemOpen(const QString& filePath);
 
     // The platform's associated program of a file: on Windows from the file-type keys of the
     // registry, elsewhere from the desktop's default application (xdg-mime) and its Exec line.

@@ -74,6 +74,7 @@ void UpdateCheck::Fetch()
                       m_port != 0 ? m_port : m_internet->FtpPort())
              .Ok()) {
         m_ui.MessageBox(QStringLiteral("Unable to open FTP connection to server via Internet"), kWizard);
+        m_failed = true;
         return;
     }
     m_ui.ProgressSetText(QStringLiteral("Getting latest release information..."));
@@ -91,13 +92,11 @@ void UpdateCheck::Fetch()
             m_ui.ProgressSetText(QStringLiteral("Image information retrieved, processing image data..."));
             m_ui.Pump();
         } else {
-            // A part of a file is no revision: leave nothing to be read.
+            // A part of a file is no revision: leave nothing to be read. A server without
+            // the revision file is as much a failure as a transfer that broke off.
             local.remove();
-            // A server that has no revision file has nothing to tell; a transfer that broke
-            // off, or a file that cannot be written here, is an error.
-            const bool noSuchFile = fetched.kind == FtpSession::Result::Kind::Internet && !fetched.opened;
-            if (!noSuchFile)
-                m_ui.MessageBox(QStringLiteral("Error retrieving revision information... aborting"));
+            m_failed = true;
+            m_ui.MessageBox(QStringLiteral("Error retrieving revision information... aborting"));
         }
     }
     ftp->Disconnect();
@@ -106,6 +105,7 @@ void UpdateCheck::Fetch()
 UpdateCheck::Outcome UpdateCheck::Run()
 {
     m_revision = -1.0f;
+    m_failed = false;
     if (!m_internet) {
         m_ui.MessageBox(QStringLiteral("No Internet connection is available to Quarrant Liquid, so it cannot check for "
                                        "updates. Restart Quarrant Liquid to try again."),

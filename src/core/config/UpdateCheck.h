@@ -5,8 +5,9 @@
 //
 // Invariants: without an Internet session no connection is attempted; an earlier revision
 // file (under any case of its name) is removed before the fetch and a fetch that fails leaves
-// none behind, so only a file fetched now is ever read; a missing or empty file ends the check
-// silently.
+// none behind, so only a file fetched now is ever read. A server that cannot be reached, or
+// that has no revision file, is reported and counts as a failure; an empty file ends the
+// check silently.
 #pragma once
 
 #include <QByteArray>
@@ -43,6 +44,8 @@ public:
     QString InstallerUrl() const;
     // The revision the file offered, or -1 when none was read.
     float OfferedRevision() const { return m_revision; }
+    // The last run could not reach the server or fetch the revision file (it said so).
+    bool Failed() const { return m_failed; }
 
     // The revision held by the start of a revision file (at most its first 7 bytes, the
     // leading decimal number); nullopt when they hold no number.
@@ -58,4 +61,5 @@ private:
     quint16 m_port = 0;
     QString m_folder = QStringLiteral(".");
     float m_revision = -1.0f;
+    bool m_failed = false;
 };

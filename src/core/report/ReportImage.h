@@ -5,7 +5,8 @@
 //
 // Building never emits a record the device would misread: an item whose data register names
 // no register, whose type is unknown, or whose position does not fit the record is refused
-// with a message naming its line and column. Report images end with a form-feed text when the
+// with a message naming its line and column, and a layout whose lines per page or columns do
+// not fit the header's bytes is refused as well. Report images end with a form-feed text when the
 // report asks for one; that item exists only in the image. Register instances are 0-based in
 // the image and 1-based in documents.
 //

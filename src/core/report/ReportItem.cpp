@@ -125,7 +125,10 @@ void ReportItem::ComputeSampleText(bool reset)
     RefreshRegister();
     const ParamDef* def = m_registerDef;
     if (!def) {
-        m_text = QString::fromLatin1(kNone);
+        // No register chosen shows "<none>"; a register that names nothing any more keeps the
+        // text the item had.
+        if (m_register == 0)
+            m_text = QString::fromLatin1(kNone);
         return;
     }
     if (m_type == Description) {

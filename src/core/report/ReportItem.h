@@ -75,7 +75,8 @@ public:
     int ValidateFormat() const;
 
     // Recomputes the text the editor shows for the item. reset: the type or the register has
-    // just been changed, so the format goes back to the one the data asks for.
+    // just been changed, so the format goes back to the one the data asks for. An item whose
+    // register names nothing keeps its text.
     void ComputeSampleText(bool reset);
     // A value item's sample with its format as it stands: the format applied to a row of N
     // letters as long as a text register's maximum, to the first option text, or to a numeric

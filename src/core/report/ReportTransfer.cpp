@@ -28,11 +28,12 @@ QString Latin(const char* text)
 ReportTransfer::ReportTransfer(UserInterface& ui, QObject* parent)
     : QObject(parent), m_ui(ui), m_transfer(std::make_unique<DefinitionTransfer>(ui))
 {
+    connect(m_transfer.get(), &DefinitionTransfer::ThreadCreated, this, &ReportTransfer::ThreadCreated);
     connect(m_transfer.get(), &DefinitionTransfer::Finished, this, [this](bool failed, const QString& message) {
         // Waited-for transfers end in place.
         if (m_waiting)
             return;
-        if (m_target)
+        if (m_reading)
             emit ReadFinished(OnDownloadFinished(failed, message));
         else
             emit DumpFinished(OnUploadFinished(failed, message));
@@ -58,6 +59,21 @@ QString ReportTransfer::HostText(uint32_t address)
         .arg((address >> 16) & 0xFF)
         .arg((address >> 8) & 0xFF)
         .arg(address & 0xFF);
+}
+
+DefinitionTransfer::Request ReportTransfer::MakeRequest(const Device& device, const QString& accessCode,
+                                                       const QString& localPath, qint64 expectedSize) const
+{
+    const ReportKindTexts& texts = ReportKindTexts::For(m_display);
+    DefinitionTransfer::Request request;
+    request.host = HostText(device.address);
+    request.ftpPort = device.ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = Latin(texts.remotePath);
+    request.localPath = localPath;
+    request.statusName = Latin(texts.statusName);
+    request.expectedSize = expectedSize;
+    return request;
 }
 
 bool ReportTransfer::CheckDevice(const std::optional<Device>& device)
@@ -114,14 +130,7 @@ bool ReportTransfer::Dump(const CReport& doc, const std::optional<Device>& devic
     }
 
     m_ui.ProgressBegin(Latin(texts.dumpTitle), QStringLiteral("Downloading image to Corvantix.net..."), 0, size);
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = Latin(texts.remotePath);
-    request.localPath = localPath;
-    request.statusName = Latin(texts.statusName);
-    request.expectedSize = size;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, localPath, size);
     if (wait) {
         m_waiting = true;
         m_transfer->Run(DefinitionTransfer::Direction::Upload, request);
@@ -173,17 +182,11 @@ bool ReportTransfer::Read(CReport& doc, const std::optional<Device>& device, con
         QFile::remove(tempPath);
         return false;
     }
+    m_reading = true;
     m_target = &doc;
     m_config = config;
     m_tempPath = tempPath;
-    DefinitionTransfer::Request request;
-    request.host = HostText(device->address);
-    request.ftpPort = device->ftpPort;
-    request.accessCode = *accessCode;
-    request.remotePath = Latin(texts.remotePath);
-    request.localPath = tempPath;
-    request.statusName = Latin(texts.statusName);
-    request.expectedSize = kExpectedFetchSize;
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, tempPath, kExpectedFetchSize);
     if (wait) {
         m_waiting = true;
         m_transfer->Run(DefinitionTransfer::Direction::Download, request);
@@ -209,6 +212,7 @@ bool ReportTransfer::OnDownloadFinished(bool failed, const QString& message)
         QFile::remove(m_tempPath);
     m_tempPath.clear();
     m_target = nullptr;
+    m_reading = false;
     return read;
 }
 

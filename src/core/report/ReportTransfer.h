@@ -12,6 +12,8 @@
 #pragma once
 
 #include "ConfigImage.h"
+#include "CTransferThread.h"
+#include "DefinitionTransfer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <optional>
 
 class CReport;
+class CTransferThread;
 class DefinitionTransfer;
 class UserInterface;
 
@@ -52,12 +55,16 @@ public:
     static QString HostText(uint32_t address);
 
 signals:
+    // A transfer thread exists and has not started: a progress display connects to it now.
+    void ThreadCreated(CTransferThread* thread);
     void DumpFinished(bool succeeded);
     // False: the document was not read; close it.
     void ReadFinished(bool succeeded);
 
 private:
     bool CheckDevice(const std::optional<Device>& device);
+    DefinitionTransfer::Request MakeRequest(const Device& device, const QString& accessCode, const QString& localPath,
+                                            qint64 expectedSize) const;
     bool OnUploadFinished(bool failed, const QString& message);
     bool OnDownloadFinished(bool failed, const QString& message);
     bool ParseFetched();
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<DefinitionTransfer> m_transfer;
     bool m_display = false;
     bool m_waiting = false;
+    bool m_reading = false; // the running transfer is a Read (its document may be gone by its end)
     // Read: the document being filled, its configuration and the temporary file.
     QPointer<CReport> m_target;
     ConfigImage m_config;

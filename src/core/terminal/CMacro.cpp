@@ -74,7 +74,9 @@ CMacro::CMacro(const QString& fileName, std::unique_ptr<CMacro> parent, Terminal
 {
     QString path = ExistingFile(fileName);
     if (path.isEmpty()) {
-        if (fileName.contains(QLatin1Char('.'))) {
+        // Only the file's own name decides whether an extension was given: a dot in a
+        // folder's name ("/tmp/tmp.x1/INNER") is no extension.
+        if (QFileInfo(fileName).fileName().contains(QLatin1Char('.'))) {
             m_error = FileNotFound;
             return;
         }

@@ -71,6 +71,22 @@ constexpr TerminalPrefix kHelpOnlyPrefixes[] = {
 
 #undef CR
 
+constexpr TerminalKeyword kKeywords[] = {
+    {"PLAY [FILE]", "Run a macro file (FILE, else FILE.MAC when the name has no extension). A macro may PLAY another; its lines are indented.", false},
+    {"CLS", "Empty the output.", false},
+    {"ECHO TEXT", "Show TEXT as a line of the output.", false},
+    {"PROMPT TEXT", "Show TEXT in a message and wait for OK.", false},
+    {"ADDRESS N", "Send the following device commands to unit address N (until a line is typed by hand).", false},
+    {"DELAY N", "Wait N seconds (Cancel ends the wait).", false},
+    {"WAITFOR [!]FLAG [TEXT]", "Ask the device's status (EQ) until FLAG is set (with !: clear); TEXT is shown while waiting.", false},
+    {"LOG [FILE]", "Start writing every output line to FILE; LOG again stops.", false},
+    {"EXIT", "End the terminal (and every running macro).", false},
+    {"LABEL:", "A label: a line of its own, ended by a colon.", true},
+    {"GOTO LABEL", "Go on after the line LABEL: (searched forward, then from the top); an unknown label ends the macro.", true},
+    {"SHELL COMMAND", "Run COMMAND with the system's command interpreter and wait until it ends.", true},
+    {"IF, LET, ENDIF", "Reserved: skipped.", true},
+};
+
 std::vector<TerminalPrefix> BuildPrefixes()
 {
     std::vector<TerminalPrefix> all(std::begin(kHelpOnlyPrefixes), std::end(kHelpOnlyPrefixes));
@@ -94,6 +110,11 @@ const TerminalMenuItem* TerminalCommandTable::FindItem(int id)
             return &item;
     }
     return nullptr;
+}
+
+std::span<const TerminalKeyword> TerminalCommandTable::Keywords()
+{
+    return kKeywords;
 }
 
 std::span<const TerminalPrefix> TerminalCommandTable::Prefixes()

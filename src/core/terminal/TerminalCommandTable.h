@@ -20,6 +20,13 @@ struct TerminalMenuItem {
     bool separatorBefore;
 };
 
+// A command of the terminal itself (typed or in a macro) or of macro files only, for help.
+struct TerminalKeyword {
+    const char* syntax;
+    const char* help;
+    bool fileOnly; // only a macro file can hold it
+};
+
 struct TerminalPrefix {
     int id; // string resource id of the prefix (item id + 1000)
     const char* prefix;
@@ -33,6 +40,8 @@ public:
     // The menu items in menu order; submenus in the order of their first item.
     static std::span<const TerminalMenuItem> MenuItems();
     static const TerminalMenuItem* FindItem(int id);
+    // The terminal's own commands, then the commands only macro files hold, in help order.
+    static std::span<const TerminalKeyword> Keywords();
     // Every command prefix (menu items' and the help-only ones), in ascending resource id.
     static std::span<const TerminalPrefix> Prefixes();
 

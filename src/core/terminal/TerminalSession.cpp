@@ -8,7 +8,7 @@
 #include "WaitFlagTable.h"
 #include "WaitCursor.h"
 
-#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -200,8 +200,10 @@ void TerminalSession::Delay(const QString& argument)
     EchoLine(false);
     OpenProgress(QStringLiteral("Executing delay...."));
     m_ui.ProgressSetText(m_lastReply);
-    const qint64 end = QDateTime::currentSecsSinceEpoch() + qint64(seconds);
-    while (QDateTime::currentSecsSinceEpoch() < end) {
+    // A monotonic deadline of whole seconds from now: the wall clock's second boundaries
+    // would make "DELAY 1" last anything from 0 to 1 s, and clock changes would stretch it.
+    const QDeadlineTimer end{std::chrono::seconds(qint64(seconds))};
+    while (!end.hasExpired()) {
         if (PumpProgress())
             break;
         QThread::msleep(20);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -54,7 +55,11 @@ void CDownloadThread::RunTransfer()
     const QString name = m_remotePath;
     const FtpSession::Result result = Session().Download(
         name, local, m_transferType,
-        [this, &name](qint64 total) { return ReportBlock(name, total, m_expectedSize); },
+        [this, &name](qint64 total) {
+            // Without an expected size the total is the file's length, as the server gave it.
+            const qint64 size = m_expectedSize > 0 ? m_expectedSize : std::max<qint64>(Session().AnnouncedSize(), 0);
+            return ReportBlock(name, total, size);
+        },
         [this] { PostStatusWord(QStringLiteral("Downloading")); });
     local.close();
     EndFileTransfer(result, name);

@@ -16,7 +16,8 @@ class CDownloadThread : public CTransferThread {
 public:
     explicit CDownloadThread(QObject* parent = nullptr);
 
-    // Bytes expected, for the progress percentage only; 0 shows no percentage.
+    // Bytes expected, for the progress lines and percentage only; 0 takes the file's length
+    // as the server announces it (no percentage when it announces none).
     void SetExpectedSize(qint64 bytes) { m_expectedSize = bytes; }
     void SetTransferType(FtpSession::TransferType type) { m_transferType = type; }
 

@@ -11,12 +11,14 @@
 // time per object; destroying the object cancels a running transfer and waits for its end.
 #pragma once
 
+// Complete for the meta-object code of the signal that hands the thread on.
+#include "CTransferThread.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class CTransferThread;
 class UserInterface;
 
 class DefinitionTransfer : public QObject {

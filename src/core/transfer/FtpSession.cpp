@@ -230,6 +230,14 @@ FtpSession::Result FtpSession::Upload(const QString& name, QFile& local, const B
     return result;
 }
 
+qint64 FtpSession::AnnouncedSize() const
+{
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return qint64(length);
+}
+
 void FtpSession::Prepare(const QByteArray& url)
 {
     CURL* curl = m_curl;

@@ -93,6 +93,10 @@ public:
     Result Upload(const QString& name, QFile& local, const BlockCallback& onBlock,
                   const OpenedCallback& onOpened = {});
 
+    // The size of the remote file of the download under way, as the server announced it
+    // before sending (SIZE); -1 while it is not known. Safe to call from the block callback.
+    qint64 AnnouncedSize() const;
+
     // The server's last complete reply, lines joined with "\n".
     QString LastResponse() const { return m_lastResponse; }
 

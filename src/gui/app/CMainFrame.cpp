@@ -3,6 +3,7 @@
 
 #include "app/CUrlOpener.h"
 #include "app/CquillTrakApp.h"
+#include "app/FirstPaint.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
@@ -22,13 +23,19 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
 const QString kFilter = QStringLiteral("Quarrant Files (*.qcf)");
+// Where the last closed configuration frame left its window and its splitter.
+const QString kGeometryKey = QStringLiteral("Layout/MainFrameGeometry");
+const QString kSplitterKey = QStringLiteral("Layout/MainFrameSplitter");
 
 // The device commands this frame carries out itself; the others stay disabled here.
 constexpr DocumentCommand kDeviceCommands[] = {
@@ -63,7 +70,7 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({170, 400});
     setCentralWidget(m_splitter);
-    resize(760, 480);
+    RestoreLayout();
 
     // A new section in the tree updates the document's other views: the list, and the
     // terminal window's view (its input and last command start afresh).
@@ -97,12 +104,17 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
+    DeviceConnection::LinkFactory factory;
     if (device) {
         const DeviceAddress address = *device;
-        m_connection->SetLinkFactory([address](const CquillTrakDoc&) {
+        factory = [address](const CquillTrakDoc&) {
             QString error;
             return address.MakeProtocol({}, &error);
-        });
+        };
+        m_connection->SetLinkFactory(factory);
     }
     if (device && device->AddressKind() == DeviceAddress::Kind::Tcp) {
         // The link settings as the document keeps them, so Save stores this device.
@@ -120,17 +132,39 @@ void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
     m_doc.SetModifiedFlag(false);
     m_path.clear();
     InitialUpdate();
+    if (later)
+        ConnectLater(factory);
 }
 
 bool CMainFrame::OpenDocument(const QString& path, QString* error)
 {
+    const bool later = std::exchange(m_connectAfterPaint, false);
+    if (later)
+        m_doc.SetConnectHook(nullptr);
     if (!m_doc.OpenFile(path, *m_ui, error))
-        return false;
+        return false; // the frame is not shown and goes
     m_path = QFileInfo(path).absoluteFilePath();
     m_doc.title = QFileInfo(path).fileName();
     m_doc.SetModifiedFlag(false);
     InitialUpdate();
+    if (later)
+        ConnectLater({});
     return true;
+}
+
+void CMainFrame::ConnectLater(const DeviceConnection::LinkFactory& factory)
+{
+    m_connection = std::make_unique<DeviceConnection>(m_doc, *m_ui);
+    if (factory)
+        m_connection->SetLinkFactory(factory);
+    SetPaneText(kMessagePane, QStringLiteral("Attempting to contact Corvantix.net Liquid ..."));
+    FirstPaint::Then(this, [this] {
+        // What the document's connect step does after File New or loading.
+        m_connection->DropLink();
+        m_connection->Connect(true);
+        UpdateAllViews();
+        UpdateIdle();
+    });
 }
 
 void CMainFrame::InitialUpdate()
@@ -213,8 +247,29 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    SaveLayout();
     App().FrameClosing(this);
     event->accept();
+}
+
+void CMainFrame::RestoreLayout()
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    if (!restoreGeometry(settings.value(kGeometryKey).toByteArray())) {
+        // First start: room for the tree and all list columns, within the screen.
+        QSize size(980, 620);
+        if (const QScreen* s = screen())
+            size = size.boundedTo(s->availableSize() * 9 / 10);
+        resize(size);
+    }
+    m_splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+}
+
+void CMainFrame::SaveLayout() const
+{
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kSplitterKey, m_splitter->saveState());
 }
 
 void CMainFrame::RunCommand(DocumentCommand command)

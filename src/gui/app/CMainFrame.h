@@ -1,6 +1,8 @@
 // The frame of a configuration document: the document itself, its device connection and its
 // user interface, a splitter with the directory tree (left, 170 wide) and the parameter list,
-// the configuration menus, and the connection indicator in the status panes.
+// the configuration menus, and the connection indicator in the status panes. A new frame takes
+// the window size and position and the splitter position the last closed one left (settings
+// group "Layout").
 //
 // Invariants: the connection is destroyed before the document (it removes its hooks from it),
 // and the views before either. Every device command is enabled by IsCommandEnabled and only
@@ -39,6 +41,10 @@ public:
     void NewDocument(const std::optional<DeviceAddress>& device = std::nullopt);
     // Loads a file; on failure returns false with *error, and the frame is not to be shown.
     bool OpenDocument(const QString& path, QString* error);
+    // The next NewDocument or OpenDocument makes the document without contacting its device;
+    // the frame contacts it once it has been shown and painted, the message pane saying so
+    // meanwhile. Start-up uses it so the first window appears before any device exchange.
+    void ConnectAfterFirstPaint() { m_connectAfterPaint = true; }
 
     // Save and Save As; false when the user cancelled or the file could not be written (the
     // failure was shown).
@@ -86,6 +92,11 @@ private:
     void InitialUpdate();
     bool SaveTo(const QString& path);
     void OnDeviceOptions();
+    // The document was made without its connect step: a new connection (which installs the
+    // document's hooks again) contacts the device after the first paint.
+    void ConnectLater(const DeviceConnection::LinkFactory& factory);
+    void RestoreLayout();
+    void SaveLayout() const;
 
     CquillTrakDoc m_doc;
     std::unique_ptr<UserInterface> m_ui;
@@ -94,4 +105,5 @@ private:
     CDirectoryTreeView* m_tree = nullptr;
     CParamListView* m_list = nullptr;
     QString m_path;
+    bool m_connectAfterPaint = false;
 };

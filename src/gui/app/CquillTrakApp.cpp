@@ -24,6 +24,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <utility>
 
 namespace {
 
@@ -111,6 +112,8 @@ std::unique_ptr<UserInterface> CquillTrakApp::MakeUserInterface(CDocFrame& frame
 CMainFrame* CquillTrakApp::MakeFrame()
 {
     auto* frame = new CMainFrame(*this);
+    if (std::exchange(m_connectNextAfterPaint, false))
+        frame->ConnectAfterFirstPaint();
     m_frames.append(frame);
     return frame;
 }

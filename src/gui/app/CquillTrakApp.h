@@ -62,6 +62,10 @@ public:
     // The user interface of a new frame: the factory's, else the frame's own dialogs.
     std::unique_ptr<UserInterface> MakeUserInterface(CDocFrame& frame);
 
+    // Start-up shows its first window before any device exchange: the next configuration
+    // document made or opened contacts its device only once its frame has been painted.
+    void ConnectNextAfterFirstPaint() { m_connectNextAfterPaint = true; }
+
     // File New: a new configuration document in its own frame, shown.
     CMainFrame* NewConfiguration(const std::optional<DeviceAddress>& device = std::nullopt);
     // File New of a document type: the configuration, or a definition document titled
@@ -148,6 +152,7 @@ private:
     GeneralOptions m_options;
     bool m_updateCheck = false;
     bool m_firstWindowShown = false;
+    bool m_connectNextAfterPaint = false;
     QList<CMainFrame*> m_frames;
     QList<CDefinitionFrame*> m_definitionFrames;
     QMap<int, int> m_untitledCount; // per document type, as the new documents are numbered

@@ -12,6 +12,7 @@
 // Report and display editors:
 
 // Equation set editor:
+#include "equation/CEquationFrame.h"
 
 // Translation editor:
 #include "translation/CTransFrame.h"
@@ -46,7 +47,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11844,
             .newMenuText = QStringLiteral("&Equation Set"),
             .magic = CFileHeader::kEquationSetMagic,
-            .factory = nullptr,
+            .factory = &MakeDefinitionFrame<CEquationFrame>,
         },
         {
             .id = kTranslation,

@@ -1,15 +1,17 @@
 // Communications setup dialog (see CCommSetupDialog.h).
 #include "CCommSetupDialog.h"
 
+#include "CIPParamEdit.h"
+#include "CIpAddressEdit.h"
 #include "CPortSettings.h"
 #include "CommSettings.h"
-#include "ValueFormat.h"
+#include "UserInterface.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,7 +22,7 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
 {
     setWindowTitle(QStringLiteral("Corvantix.net Liquid Communications Setup"));
     setProperty("helpContext", 140);
-    m_addressEdit = new QLineEdit(IpDottedText(address), this);
+    m_addressEdit = new CIpAddressEdit(address, this);
     m_port = new QComboBox(this);
     m_port->addItem(QStringLiteral("TCP/IP"));
     for (int n = 1; n <= 99; ++n)
@@ -44,13 +46,16 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
     layout->addWidget(buttons);
 
     m_runPortDialog = [](CPortSettings& dialog) { return dialog.exec() == QDialog::Accepted; };
+    m_showMessage = [this](const QString& text) {
+        QMessageBox::warning(this, UserInterface::ApplicationTitle(), text);
+    };
 }
 
 void CCommSetupDialog::ReadFields()
 {
     m_portIndex = m_port->currentIndex();
-    // An address field that does not read as an address keeps the address it started with.
-    if (const std::optional<uint32_t> address = ParseDottedIp(m_addressEdit->text()))
+    // An address still being typed is not taken (OK refuses it); the port settings need none.
+    if (const std::optional<uint32_t> address = m_addressEdit->Address())
         m_address = *address;
 }
 
@@ -60,15 +65,24 @@ void CCommSetupDialog::EditPortSettings()
     if (m_portIndex == 0)
         return;
     const LineSettings settings = CommSettings::ReadLineSettings(m_portIndex, CommSettings::DialogDefaultModeText());
-    CPortSettings dialog(m_portIndex, settings, CommSettings::ReadProtocolKind(m_portIndex), this);
+    const QString device = CommSettings::DeviceName(m_portIndex);
+    CPortSettings dialog(m_portIndex, settings, CommSettings::ReadProtocolKind(m_portIndex), device, this);
     if (!m_runPortDialog(dialog))
         return;
     CommSettings::WriteModeText(m_portIndex, dialog.Settings());
     CommSettings::WriteProtocolKind(m_portIndex, dialog.ProtocolIndex());
+    // An unchanged device stays unwritten, so a port never set keeps following the default.
+    if (dialog.Device() != device)
+        CommSettings::WriteDeviceName(m_portIndex, dialog.Device());
 }
 
 void CCommSetupDialog::accept()
 {
+    if (!m_addressEdit->Address()) {
+        m_showMessage(CIPParamEdit::AddressMessage());
+        m_addressEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ReadFields();
     QDialog::accept();
 }

@@ -2,14 +2,16 @@
 // port index) and the device's IP address, whose last octet is the unit address on a serial
 // line. "Comm Port Settings..." (serial ports only) edits and stores that port's line settings
 // and protocol at once; OK hands back the port index and the address for the document to apply.
+// The address field holds only (the beginning of) an address; OK with an incomplete one says so
+// and keeps the dialog open.
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
 #include <functional>
 
+#include "CIpAddressEdit.h"
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class CPortSettings;
 
@@ -21,12 +23,14 @@ public:
     int PortIndex() const { return m_portIndex; }
     uint32_t Address() const { return m_address; }
     QComboBox* PortList() const { return m_port; }
-    QLineEdit* AddressEdit() const { return m_addressEdit; }
+    CIpAddressEdit* AddressEdit() const { return m_addressEdit; }
     QPushButton* PortSettingsButton() const { return m_settingsButton; }
 
     // Runs the port settings dialog; tests replace it to answer without a modal loop.
     using PortDialogRunner = std::function<bool(CPortSettings&)>;
     void SetPortDialogRunner(PortDialogRunner runner) { m_runPortDialog = std::move(runner); }
+    // Shows the message of a refused OK; tests replace it to see the text without a box.
+    void SetMessageSink(std::function<void(const QString&)> sink) { m_showMessage = std::move(sink); }
     // The "Comm Port Settings..." button: reads, edits and on OK writes the port's settings.
     void EditPortSettings();
 
@@ -38,7 +42,8 @@ private:
     int m_portIndex = 0;
     uint32_t m_address = 0;
     QComboBox* m_port = nullptr;
-    QLineEdit* m_addressEdit = nullptr;
+    CIpAddressEdit* m_addressEdit = nullptr;
     QPushButton* m_settingsButton = nullptr;
     PortDialogRunner m_runPortDialog;
+    std::function<void(const QString&)> m_showMessage;
 };

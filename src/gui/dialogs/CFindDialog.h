@@ -31,6 +31,7 @@ public:
     CSearchBox* SearchBox() const { return m_box; }
     QCheckBox* IgnoreCaseBox() const { return m_ignoreBox; }
     QCheckBox* FromCursorBox() const { return m_cursorBox; }
+    QRadioButton* BackwardButton() const { return m_backward; }
     QPushButton* FindButton() const { return m_find; }
     QPushButton* FindNextButton() const { return m_findNext; }
 

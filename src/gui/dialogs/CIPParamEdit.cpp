@@ -1,14 +1,14 @@
 // IP address edit dialog (see CIPParamEdit.h).
 #include "CIPParamEdit.h"
 
-#include "ValueFormat.h"
+#include "CIpAddressEdit.h"
 
-#include <QLineEdit>
+#include "ValueFormat.h"
 
 CIPParamEdit::CIPParamEdit(const DBParam& p, const ConfigImage& image, QWidget* parent)
     : CGenParamEdit(p, image, parent)
 {
-    m_address = new QLineEdit(IpDottedText(IpFromValueText(m_currentText)), this);
+    m_address = new CIpAddressEdit(IpFromValueText(m_currentText), this);
     ReplaceNewValue(m_address);
     HideCurrentValue();
     HideRange();
@@ -21,14 +21,14 @@ QString CIPParamEdit::AddressMessage()
 
 QString CIPParamEdit::ValueText() const
 {
-    const std::optional<uint32_t> address = ParseDottedIp(m_address->text());
+    const std::optional<uint32_t> address = m_address->Address();
     return address ? IpValueText(*address) : QString();
 }
 
 std::optional<QString> CIPParamEdit::Check()
 {
     // A text that is no address would otherwise be stored as some other number.
-    if (!ParseDottedIp(m_address->text()))
+    if (!m_address->Address())
         return AddressMessage();
     return std::nullopt;
 }

@@ -26,13 +26,20 @@ bool CParamListingPrinter::PrintListing(QPrinter& printer, const CquillTrakDoc& 
     const int h = qMax(1, metrics.height());
     const int linesPerPage = qMax(10, painter.viewport().height() / h);
     const auto pages = ParamListing::Layout(doc, ParamListing::OptionsFromSettings(documentName, linesPerPage, selectionOnly));
+    return DrawPages(printer, painter, pages, h);
+}
+
+bool CParamListingPrinter::DrawPages(QPrinter& printer, QPainter& painter, const std::vector<ParamListing::Page>& pages,
+                                     int lineHeight)
+{
+    const QFontMetrics metrics(painter.font());
     bool first = true;
     for (const ParamListing::Page& page : pages) {
         if (!first && !printer.newPage())
             return false;
         first = false;
         for (const ParamListing::Line& line : page)
-            painter.drawText(0, line.y * h + metrics.ascent(), line.text);
+            painter.drawText(0, line.y * lineHeight + metrics.ascent(), line.text);
     }
     return painter.end();
 }

@@ -6,9 +6,13 @@
 // chose in the print dialog.
 #pragma once
 
+#include "ParamListing.h"
+
 #include <QString>
+#include <vector>
 
 class CquillTrakDoc;
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -17,6 +21,12 @@ public:
     // Draws every page of the listing on an initialised printer; false when painting failed.
     static bool PrintListing(QPrinter& printer, const CquillTrakDoc& doc, const QString& documentName,
                              bool selectionOnly);
+
+    // Draws laid-out pages with the painter's font, lineHeight pixels a line, starting a new
+    // page for each, and ends the painter; false when painting failed. Other printouts laid
+    // out as listing pages share it.
+    static bool DrawPages(QPrinter& printer, QPainter& painter, const std::vector<ParamListing::Page>& pages,
+                          int lineHeight);
 
     static bool Print(QWidget* parent, const CquillTrakDoc& doc, const QString& documentName);
     static bool Print(QWidget* parent, QPrinter& printer, const CquillTrakDoc& doc, const QString& documentName);

@@ -8,10 +8,12 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int protocolIndex, QWidget* parent)
+CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int protocolIndex, const QString& device,
+                             QWidget* parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_protocolIndex(protocolIndex)
+    , m_device(device)
 {
     Q_UNUSED(portIndex);
     setWindowTitle(QStringLiteral("Port Settings - Com"));
@@ -28,6 +30,13 @@ CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int pr
     form->addRow(QStringLiteral("Baud Rate:"), m_baud);
     form->addRow(QStringLiteral("Data/Parity:"), m_dataParity);
     form->addRow(QStringLiteral("Protocol:"), m_protocol);
+    m_deviceList = new QComboBox(this);
+    m_deviceList->setEditable(true);
+    m_deviceList->setInsertPolicy(QComboBox::NoInsert);
+    m_deviceList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_deviceList->setMinimumContentsLength(24);
+    form->addRow(QStringLiteral("Device:"), m_deviceList);
+    SetDeviceChoices(SerialPortChoices::Make(SerialPortChoices::Found()));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -36,8 +45,27 @@ CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int pr
     layout->addWidget(buttons);
 }
 
+void CPortSettings::SetDeviceChoices(const QList<SerialPortChoices::Choice>& choices)
+{
+    m_deviceList->clear();
+    for (const SerialPortChoices::Choice& c : choices)
+        m_deviceList->addItem(c.label, c.device);
+    int current = m_deviceList->findData(m_device);
+    if (current < 0 && !m_device.isEmpty()) {
+        m_deviceList->insertItem(0, m_device, m_device);
+        current = 0;
+    }
+    m_deviceList->setCurrentIndex(current);
+}
+
 void CPortSettings::accept()
 {
+    // A listed entry stands for its device; any other text is a device path typed in.
+    const QString text = m_deviceList->currentText().trimmed();
+    const int listed = m_deviceList->findText(text);
+    const QString device = listed >= 0 ? m_deviceList->itemData(listed).toString() : text;
+    if (!device.isEmpty())
+        m_device = device;
     CommSettings::ApplyChoices(m_settings, m_baud->currentIndex(), m_dataParity->currentIndex());
     m_protocolIndex = m_protocol->currentIndex();
     QDialog::accept();

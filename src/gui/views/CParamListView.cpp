@@ -8,6 +8,18 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSettings>
+
+namespace {
+
+const QString kWidthsKey = QStringLiteral("Layout/ParamListColumns");
+
+QSettings AppSettings()
+{
+    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+}
+
+} // namespace
 
 CParamListView::CParamListView(CquillTrakDoc& doc, const GeneralOptions& options, QWidget* parent)
     : QTreeWidget(parent), m_doc(doc), m_options(options)
@@ -21,6 +33,15 @@ CParamListView::CParamListView(CquillTrakDoc& doc, const GeneralOptions& options
     setSortingEnabled(false);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_settingWidths || column < 0 || column >= kColumns || width <= 0)
+            return;
+        QVariantList widths = AppSettings().value(kWidthsKey).toList();
+        while (widths.size() < kColumns)
+            widths << 0;
+        widths[column] = width;
+        AppSettings().setValue(kWidthsKey, widths);
+    });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { EditRow(item, false); });
 }
@@ -33,9 +54,9 @@ void CParamListView::OnInitialUpdate()
     clear();
     setColumnCount(3);
     setHeaderLabels({QStringLiteral("ID  Description"), QStringLiteral("Value"), QStringLiteral("Comments")});
-    setColumnWidth(0, 180);
-    setColumnWidth(1, 180);
-    setColumnWidth(2, 100);
+    SetInitialWidth(0, 180);
+    SetInitialWidth(1, 180);
+    SetInitialWidth(2, 100);
     m_doc.currentSection = 1;
     Fill();
 }
@@ -53,7 +74,7 @@ void CParamListView::Fill()
         if (showSecLvl) {
             headerItem()->setText(ParamListRows::kSecLvlColumn, QStringLiteral("Sec. Lvl"));
             headerItem()->setTextAlignment(ParamListRows::kSecLvlColumn, Qt::AlignLeft | Qt::AlignVCenter);
-            setColumnWidth(ParamListRows::kSecLvlColumn, 120);
+            SetInitialWidth(ParamListRows::kSecLvlColumn, 120);
         }
     }
     clear();
@@ -74,6 +95,14 @@ void CParamListView::Fill()
         scrollToItem(item);
     }
     setUpdatesEnabled(true);
+}
+
+void CParamListView::SetInitialWidth(int column, int width)
+{
+    const int remembered = AppSettings().value(kWidthsKey).toList().value(column).toInt();
+    m_settingWidths = true;
+    setColumnWidth(column, remembered > 0 ? remembered : width);
+    m_settingWidths = false;
 }
 
 DBParam* CParamListView::ParamOf(const QTreeWidgetItem* item) const

@@ -3,6 +3,9 @@
 // "ShowSecLvl" is on) security level. Every update refills the list from the document; the
 // list keeps no state of its own beyond its rows. Enter or a double click on a row edits its
 // DBParam through the frame's parameter editor and, when accepted, rewrites that row.
+// Column widths start at 180, 180, 100 (and 120 for the level); a width the user sets by
+// dragging a divider, or by double-clicking it to fit the content, is remembered in the
+// settings ("Layout/ParamListColumns") and used by every list from then on.
 #pragma once
 
 #include <QTreeWidget>
@@ -42,9 +45,14 @@ protected:
 
 private:
     void Fill();
+    // Sets a column to its remembered width, else to the given one.
+    void SetInitialWidth(int column, int width);
+
+    static constexpr int kColumns = 4;
 
     CquillTrakDoc& m_doc;
     const GeneralOptions& m_options;
     ParamEditor m_editor;
     std::function<void()> m_paneSwitch;
+    bool m_settingWidths = false; // widths set by the list itself are not the user's
 };

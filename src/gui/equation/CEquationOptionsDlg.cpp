@@ -1,0 +1,39 @@
+// Equation set options dialog (see CEquationOptionsDlg.h).
+#include "CEquationOptionsDlg.h"
+
+#include "CEquationDoc.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CEquationOptionsDlg::CEquationOptionsDlg(CEquationDoc& doc, QWidget* parent)
+    : QDialog(parent)
+    , m_doc(doc)
+{
+    setWindowTitle(QStringLiteral("Equation Set Options"));
+    setProperty("helpContext", kHelpContext);
+    m_name = new QLineEdit(doc.name, this);
+    m_name->setMaxLength(CEquationDoc::kMaxNameLength);
+    m_disableAll = new QCheckBox(QStringLiteral("Disable all initially at download"), this);
+    m_disableAll->setChecked(doc.disableAllInitially != 0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Equation Set Name:"), m_name);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_disableAll);
+    layout->addWidget(buttons);
+}
+
+void CEquationOptionsDlg::accept()
+{
+    m_doc.name = m_name->text();
+    m_doc.disableAllInitially = m_disableAll->isChecked() ? 1 : 0;
+    m_doc.modified = true;
+    QDialog::accept();
+}
