@@ -296,9 +296,10 @@ TEST_F(MainFrameTest, DeviceCommandsFollowTheConnectionState)
         EXPECT_FALSE(frame->Command(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Command(144)->isEnabled());
     // Types that are not built stay disabled rather than pretend; built ones are offered.
-    for (int id : {11846, 11847, 11866, 155})
+    for (int id : {11846, 11866, 155})
         EXPECT_FALSE(frame->Command(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Command(11844)->isEnabled()); // equation set
+    EXPECT_TRUE(frame->Command(11847)->isEnabled()); // translation
     EXPECT_EQ(frame->Command(57600)->text(), QStringLiteral("&Pendralux.net Data File \tCtrl+N"));
     EXPECT_EQ(frame->Command(57601)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }
