@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
 
@@ -151,8 +152,16 @@ void CTransFrame::OnDump()
     DeviceConnection* connection = m_doc.AllEmpty() ? nullptr : ChooseDevice();
     if (!m_doc.AllEmpty() && !connection)
         return;
+    // The image is built in a folder of its own, removed after the transfer: the current
+    // folder of a desktop application is no place for it.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        Ui().MessageBox(QStringLiteral("Cannot create temporary file"));
+        return;
+    }
     TransferDialog dialog(this);
     TranslationTransfer transfer(Ui());
+    transfer.SetImagePath(folder.filePath(QStringLiteral("LANGUAGE.CFG")));
     transfer.SetThreadHook(dialog.Hook());
     transfer.Dump(m_doc, connection);
 }
