@@ -2,8 +2,9 @@
 // It opens a configuration frame on the given device, reads the device's values, selects a
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
-// the first page of the parameter listing, printed to PDF and rasterised with pdftoppm, and the
-// equation set editor with a small set and its line dialog.
+// the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
+// equation set editor with a small set and its line dialog; and a translation window with a
+// few translated texts, a row selected.
 //
 // Settings go to a temporary folder, so the pictures show the defaults and the user's own
 // settings are neither read nor written. A modal window that appears unexpectedly (an error
@@ -39,6 +40,8 @@
 #include "dialogs/CListParamEdit.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/CProgressWnd.h"
+#include "translation/CTransFrame.h"
+#include "translation/CTransView.h"
 #include "views/CDirectoryTreeView.h"
 #include "app/DocumentTypes.h"
 #include "report/CDisplayFrame.h"
@@ -350,6 +353,25 @@ int main(int argc, char** argv)
 
     SaveDefinitionEditors(app, out);
     SaveEquationEditor(app, out);
+
+    if (auto* translation = dynamic_cast<CTransFrame*>(app.NewDocument(DocumentTypes::kTranslation))) {
+        const struct {
+            int row;
+            const char* text;
+        } texts[] = {{0, "Corvantix.net"},         {1, "Corvantix"},          {3, "Bitte warten"},
+                     {4, "Druck läuft"},           {5, "Nicht berechtigt"},   {6, "ENTER wenn fertig"},
+                     {7, "Keine Rezepte"},         {11, "START wenn bereit"}, {12, "Lokaler Start gesperrt"},
+                     {14, "Chargengröße"},         {16, "START drücken"}};
+        for (const auto& t : texts)
+            translation->Document().SetTranslation(t.row, QString::fromUtf8(t.text).toLatin1());
+        translation->TransView()->Refill();
+        translation->TransView()->selectRow(12);
+        translation->Document().SetModifiedFlag(false);
+        translation->resize(640, 420);
+        Save(*translation, out.filePath(QStringLiteral("translation-window.png")));
+    } else {
+        ++g_failures;
+    }
 
     frame->Document().SetModifiedFlag(false);
     app.CloseAllFrames();

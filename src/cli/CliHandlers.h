@@ -23,6 +23,7 @@ int CmdMacro(const QStringList& args, CliContext& ctx);
 int CmdFtp(const QStringList& args, CliContext& ctx);
 int CmdUpgrade(const QStringList& args, CliContext& ctx);
 int CmdCheckUpdates(const QStringList& args, CliContext& ctx);
+int CmdLang(const QStringList& args, CliContext& ctx);
 int CmdReport(const QStringList& args, CliContext& ctx);
 int CmdDisplay(const QStringList& args, CliContext& ctx);
 int CmdImage(const QStringList& args, CliContext& ctx);

@@ -5,6 +5,7 @@
 #include "CliEquation.h"
 #include "CliHandlers.h"
 #include "CliReportCommands.h"
+#include "CliTranslationImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ const ImageKind kKinds[] = {
     {"report", "RPF", BuildReportImageFile, ReadReportImageFile},
     {"display", "DPF", BuildDisplayImageFile, ReadDisplayImageFile},
     {"equation", "EQF", BuildEquationImageFile, ReadEquationImageFile},
+    {"translation", "LGF", BuildTranslationImageFile, ReadTranslationImageFile},
 };
 
 // The largest image file looked at; device images are far smaller.

@@ -103,6 +103,12 @@ public:
     QString Host() const { return m_host; }
     quint16 TcpPort() const { return m_tcpPort; }
     QString TcpDevice() const { return QStringLiteral("tcp:%1:%2").arg(m_host).arg(m_tcpPort); }
+    // The port of the simulator's FTP server (started with --ftp-port), empty without one.
+    QString FtpPort() const
+    {
+        static const QRegularExpression ftp(QStringLiteral(" ftp=[0-9.]+:(\\d+)"));
+        return ftp.match(m_ready).captured(1);
+    }
     QString PtyPath() const { return m_ptyPath; }
     QString Error() const { return m_error; }
     QString Stderr() const { return m_stderr; }

@@ -296,13 +296,13 @@ TEST_F(MainFrameTest, DeviceCommandsFollowTheConnectionState)
     for (int id : {150, 151, 152, 153, 145, 162, 163, 164})
         EXPECT_FALSE(frame->Command(id)->isEnabled()) << id;
     EXPECT_TRUE(frame->Command(144)->isEnabled());
-    // A type's New is enabled exactly when its editor is built (reports, displays and
-    // equation sets are); the driver database never has one.
+    // A type's New is enabled exactly when its editor is built (every definition type is); the
+    // driver database never has one.
     for (int id : {11846, 11847, 11844, 11866, 155}) {
         const DocumentType* type = DocumentTypes::FindByNewCommand(id);
         EXPECT_EQ(frame->Command(id)->isEnabled(), type && type->HasEditor()) << id;
     }
-    for (int id : {11846, 11844, 155})
+    for (int id : {11846, 11847, 11844, 155})
         EXPECT_TRUE(frame->Command(id)->isEnabled()) << id;
     EXPECT_FALSE(frame->Command(11866)->isEnabled());
     EXPECT_EQ(frame->Command(57600)->text(), QStringLiteral("&Pendralux.net Data File \tCtrl+N"));

@@ -16,6 +16,7 @@
 #include "equation/CEquationFrame.h"
 
 // Translation editor:
+#include "translation/CTransFrame.h"
 
 
 QList<DocumentType>& DocumentTypes::Table()
@@ -57,7 +58,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11847,
             .newMenuText = QStringLiteral("&Translation "),
             .magic = CFileHeader::kTranslationMagic,
-            .factory = nullptr,
+            .factory = &MakeDefinitionFrame<CTransFrame>,
         },
         {
             .id = kDisplay,

@@ -1,0 +1,200 @@
+// The Dump and Read commands of a translation.
+#include "TranslationTransfer.h"
+
+#include "CTranslation.h"
+#include "CquillTrakDoc.h"
+#include "CTransferThread.h"
+#include "DefinitionTransfer.h"
+#include "DeviceConnection.h"
+#include "MakeProtocol.h"
+#include "TranslationImage.h"
+#include "UserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+const QString kRemoteFile = QStringLiteral("CONFIG/LANGUAGE.CFG");
+constexpr qint64 kExpectedReadSize = 65535;
+std::atomic<bool> s_readInProgress{false};
+
+// Closes the progress window whatever path leaves a command.
+class ProgressWindow {
+public:
+    ProgressWindow(UserInterface& ui, const QString& title, const QString& text)
+        : m_ui(ui)
+    {
+        m_ui.ProgressBegin(title, text, 0, CTranslation::kShownCount);
+    }
+    ~ProgressWindow() { Close(); }
+    void Close()
+    {
+        if (m_open)
+            m_ui.ProgressEnd();
+        m_open = false;
+    }
+
+private:
+    UserInterface& m_ui;
+    bool m_open = true;
+};
+
+// One text done: advance the bar, let the window work, report Cancel.
+TranslationImage::TextStep ProgressStep(UserInterface& ui)
+{
+    return [&ui] {
+        ui.ProgressStep();
+        ui.Pump();
+        return !ui.ProgressCancelled();
+    };
+}
+
+} // namespace
+
+TranslationTransfer::TranslationTransfer(UserInterface& ui)
+    : m_ui(ui)
+{
+}
+
+bool TranslationTransfer::ReadInProgress()
+{
+    return s_readInProgress;
+}
+
+bool TranslationTransfer::DeviceUsable(DeviceConnection* connection)
+{
+    if (!connection || !connection->Link())
+        return false;
+    if (!connection->Link()->Port().IsNetwork()) {
+        m_ui.MessageBox(QStringLiteral("Either an Ethernet or a SLIP connection is required for this function"),
+                        QStringLiteral("Cannot perform requested operation"), UserInterface::Buttons::Ok,
+                        UserInterface::Icon::Warning);
+        return false;
+    }
+    // The image's texts are numbered by the literal table of one firmware revision.
+    const float revision = connection->QueryRevision();
+    if (std::fabs(revision - kRequiredRevision) > 0.001f) {
+        m_ui.MessageBox(
+            QStringLiteral("Translation read/dump requires Quarrant and Corvantix.net be the same type/revision."));
+        return false;
+    }
+    return true;
+}
+
+TranslationTransfer::Outcome TranslationTransfer::Dump(const CTranslation& doc, DeviceConnection* connection)
+{
+    if (doc.AllEmpty()) {
+        m_ui.MessageBox(QStringLiteral("No entries defined... nothing to download"));
+        return Outcome::Stopped;
+    }
+    if (!DeviceUsable(connection))
+        return Outcome::Stopped;
+    const std::optional<QString> accessCode = m_ui.AskAccessCode(QStringLiteral("Enter Access Code"));
+    if (!accessCode)
+        return Outcome::Stopped;
+
+    ProgressWindow progress(m_ui, QStringLiteral("Dumping Translation..."), QStringLiteral("Building translation image..."));
+    const std::optional<QByteArray> image = TranslationImage::Build(doc, ProgressStep(m_ui));
+    if (!image)
+        return Outcome::Stopped;
+    QSaveFile file(m_imagePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size() || !file.commit()) {
+        m_ui.MessageBox(QStringLiteral("Cannot create \"%1\": %2").arg(QDir::toNativeSeparators(m_imagePath), file.errorString()),
+                        QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        return Outcome::Failed;
+    }
+
+    m_ui.ProgressSetText(QStringLiteral("Transferring translation image to Corvantix.net..."));
+    progress.Close();
+    if (const Outcome sent = Transfer(true, *connection, *accessCode, m_imagePath, QStringLiteral("Error sending translation"));
+        sent != Outcome::Done)
+        return sent;
+    m_ui.MessageBox(QStringLiteral("Translation transfer to Corvantix.net complete."));
+    return Outcome::Done;
+}
+
+TranslationTransfer::Outcome TranslationTransfer::Read(CTranslation& target, DeviceConnection* connection)
+{
+    if (s_readInProgress.exchange(true)) {
+        m_ui.MessageBox(QStringLiteral("A translation is already being read from Corvantix.net."));
+        return Outcome::Stopped;
+    }
+    struct Clear {
+        ~Clear() { s_readInProgress = false; }
+    } clear;
+
+    if (!DeviceUsable(connection))
+        return Outcome::Stopped;
+    const std::optional<QString> accessCode = m_ui.AskAccessCode(QStringLiteral("Enter Access Code"));
+    if (!accessCode)
+        return Outcome::Stopped;
+
+    {
+        ProgressWindow progress(m_ui, QStringLiteral("Reading Translation..."),
+                                QStringLiteral("Opening FTP Connection to Corvantix ..."));
+        m_ui.Pump();
+        if (m_ui.ProgressCancelled())
+            return Outcome::Stopped;
+    }
+    QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("quarrant-translation-XXXXXX.CFG")));
+    if (!temporary.open()) {
+        m_ui.MessageBox(QStringLiteral("Cannot create temporary file"));
+        return Outcome::Failed;
+    }
+    temporary.close(); // the thread writes it; the object removes it on every path
+    const QString localPath = temporary.fileName();
+
+    if (const Outcome read = Transfer(false, *connection, *accessCode, localPath, QStringLiteral("Error retrieving translation"));
+        read != Outcome::Done)
+        return read;
+    return ProcessImage(localPath, target) ? Outcome::Done : Outcome::Failed;
+}
+
+TranslationTransfer::Outcome TranslationTransfer::Transfer(bool upload, DeviceConnection& connection,
+                                                          const QString& accessCode, const QString& localPath,
+                                                          const QString& failureCaption)
+{
+    DefinitionTransfer transfer(m_ui);
+    if (m_hook)
+        QObject::connect(&transfer, &DefinitionTransfer::ThreadCreated, &transfer, m_hook, Qt::DirectConnection);
+    DefinitionTransfer::Request request;
+    request.host = HostTextOf(connection.Document().deviceAddress);
+    request.ftpPort = m_ftpPort;
+    request.accessCode = accessCode;
+    request.remotePath = kRemoteFile;
+    request.localPath = localPath;
+    request.statusName = QStringLiteral("translation file");
+    request.expectedSize = upload ? 0 : kExpectedReadSize;
+    if (transfer.Run(upload ? DefinitionTransfer::Direction::Upload : DefinitionTransfer::Direction::Download, request))
+        return Outcome::Done;
+    if (!transfer.Failed())
+        return Outcome::Stopped; // cancelled
+    m_ui.MessageBox(transfer.Message(), failureCaption, UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+    return Outcome::Failed;
+}
+
+bool TranslationTransfer::ProcessImage(const QString& path, CTranslation& target)
+{
+    ProgressWindow progress(m_ui, QStringLiteral("Reading Translation..."),
+                            QStringLiteral("Processing translation strings ..."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_ui.MessageBox(QStringLiteral("Unable to open temporary translation file"));
+        return false;
+    }
+    TranslationImage::Contents contents;
+    const TranslationImage::ParseError error = TranslationImage::Parse(file, &contents, ProgressStep(m_ui));
+    if (error != TranslationImage::ParseError::None) {
+        const QString text = TranslationImage::ErrorText(error);
+        if (!text.isEmpty())
+            m_ui.MessageBox(text);
+        return false;
+    }
+    TranslationImage::Apply(contents, target);
+    return true;
+}

@@ -1,0 +1,50 @@
+// The translation text edit dialog.
+#include "translation/CTextEditDlg.h"
+
+#include "TranslationCharset.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
+                           QWidget* parent)
+    : QDialog(parent)
+    , m_charset(charset)
+{
+    setWindowTitle(QStringLiteral("Edit Text"));
+    setObjectName(QStringLiteral("CTextEditDlg"));
+    setProperty("helpContext", kHelpContext);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Original Text:"), this));
+    m_original = new QPlainTextEdit(original, this);
+    m_original->setReadOnly(true);
+    m_original->setFont(font);
+    layout->addWidget(m_original);
+    layout->addWidget(new QLabel(QStringLiteral("New Text:"), this));
+    m_new = new QPlainTextEdit(translation, this);
+    m_new->setFont(font);
+    layout->addWidget(m_new);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CTextEditDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CTextEditDlg::reject);
+    layout->addWidget(buttons);
+    m_new->setFocus();
+}
+
+void CTextEditDlg::accept()
+{
+    const QString text = m_new->toPlainText();
+    int bad = -1;
+    const std::optional<QByteArray> bytes = TranslationCharset::FromUnicode(m_charset, text, &bad);
+    if (!bytes) {
+        QMessageBox::warning(this, QStringLiteral("Edit Text"),
+                             QStringLiteral("The new text cannot be stored: %1.")
+                                 .arg(TranslationCharset::RefusalText(m_charset, text, bad)));
+        return;
+    }
+    m_bytes = *bytes;
+    QDialog::accept();
+}

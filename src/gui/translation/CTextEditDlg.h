@@ -1,0 +1,33 @@
+// "Edit Text": one literal ("Original Text:", read-only) and its translation ("New Text:"),
+// both multi-line in the translation's font. OK is accepted only when every character of the
+// new text can be stored in the translation's character set; otherwise a message says which
+// one cannot, and the dialog stays open.
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+
+class QPlainTextEdit;
+
+class CTextEditDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 210;
+
+    CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
+                 QWidget* parent = nullptr);
+
+    // The new text in the character set; valid after OK.
+    QByteArray NewText() const { return m_bytes; }
+
+    QPlainTextEdit* OriginalBox() const { return m_original; }
+    QPlainTextEdit* NewTextBox() const { return m_new; }
+
+    void accept() override;
+
+private:
+    int32_t m_charset;
+    QPlainTextEdit* m_original = nullptr;
+    QPlainTextEdit* m_new = nullptr;
+    QByteArray m_bytes;
+};

@@ -1,0 +1,63 @@
+// The list of a translation window: two columns of 280 pixels, "Original" and "Translation",
+// one row per literal, single full-row selection that stays visible without focus, headers
+// that do not sort, all in the font of the document's character set. Enter or a double click
+// edits a row with CTextEditDlg; "&Find..." opens the modeless find dialog once, whose
+// requests run the find rules of TranslationSearch.
+//
+// Invariants: the view changes the document only through an accepted edit or the fill
+// command, and reports each change through the modified callback.
+#pragma once
+
+#include "TranslationSearch.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+class CFindDialog;
+class CTransModel;
+class CTranslation;
+class UserInterface;
+
+class CTransView : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 200;
+    static constexpr int kColumnWidth = 280;
+
+    CTransView(CTranslation& doc, UserInterface& ui, QWidget* parent = nullptr);
+    ~CTransView() override;
+
+    // The face name of a character set's font.
+    static QString FaceName(int32_t charset);
+    // Initial update: the character-set font and every row.
+    void Fill();
+    // The font of the document's character set, again (after an options change).
+    void ApplyCharsetFont();
+    // Rows were changed in bulk (the fill command, a read): shows them again.
+    void Refill();
+
+    // Edits one row with CTextEditDlg.
+    void EditRow(int row);
+    // "&Find...": shows the find dialog, made on first use.
+    void OnFind();
+    CFindDialog* FindDialog() const;
+    // Runs one request of the find dialog (its Request numbers).
+    void OnFindRequest(int request);
+
+    // Called after every change the view made to the document.
+    void SetModifiedCallback(std::function<void()> callback) { m_modified = std::move(callback); }
+
+    CTransModel* Model() const { return m_model; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CTranslation& m_doc;
+    UserInterface& m_ui;
+    CTransModel* m_model = nullptr;
+    QPointer<CFindDialog> m_find;
+    TranslationSearch m_search;
+    std::function<void()> m_modified;
+};

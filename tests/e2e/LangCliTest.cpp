@@ -1,0 +1,205 @@
+// 'quarrant lang' and 'quarrant image' for translations: editing a .LGF file offline with its
+// refusals, the exchange files and the device image from the command line, and send and
+// fetch against the simulator's FTP server with the firmware revision check.
+#include "CTranslation.h"
+#include "CliRun.h"
+#include "SimProcess.h"
+#include "TranslationImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+testsupport::CliRun Quarrant(const QStringList& args)
+{
+    return testsupport::RunCli(args);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(LangCliTest, EditShowExchangeAndImageOffline)
+{
+    QTemporaryDir dir;
+    const QString lgf = dir.filePath(QStringLiteral("ru.LGF"));
+    testsupport::CliRun r = Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf, QStringLiteral("--name"),
+                                 QStringLiteral("Русский"), QStringLiteral("--charset"), QStringLiteral("1")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("12"), QStringLiteral("Пуск запрещён")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("show"), lgf, QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QJsonObject shown = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(shown[QStringLiteral("name")].toString(), QStringLiteral("Русский"));
+    EXPECT_EQ(shown[QStringLiteral("charset")].toInt(), 1);
+    EXPECT_EQ(shown[QStringLiteral("translated")].toInt(), 1);
+    const QJsonObject row = shown[QStringLiteral("translations")].toArray().at(0).toObject();
+    EXPECT_EQ(row[QStringLiteral("index")].toInt(), 12);
+    EXPECT_EQ(row[QStringLiteral("original")].toString(), QStringLiteral("Local Start Not Allowed"));
+    EXPECT_EQ(row[QStringLiteral("translation")].toString(), QStringLiteral("Пуск запрещён"));
+    const QByteArray saved = ReadAll(lgf);
+
+    // Refusals: nothing is written, exit 1 for refused input, 2 for usage.
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } refusals[] = {
+        {{QStringLiteral("set"), lgf, QStringLiteral("13"), QStringLiteral("Grüße")}, 1,
+         "translation 13: the character \"ü\" (U+00FC) cannot be stored in code page 866 (DOS Cyrillic)"},
+        {{QStringLiteral("set"), lgf, QStringLiteral("1581"), QStringLiteral("x")}, 2, "INDEX must be a literal number 0..1580"},
+        {{QStringLiteral("set"), dir.filePath(QStringLiteral("none.LGF")), QStringLiteral("1"), QStringLiteral("x")}, 1,
+         "Cannot open"},
+        {{QStringLiteral("new"), dir.filePath(QStringLiteral("x.LGF")), QStringLiteral("--charset"), QStringLiteral("9")}, 2,
+         "--charset must be 0..4"},
+        {{QStringLiteral("new"), dir.filePath(QStringLiteral("x.LGF")), QStringLiteral("--name"), QString(43, QLatin1Char('n'))},
+         1, "at most 42"},
+        {{QStringLiteral("export"), lgf, QStringLiteral("-o"), dir.filePath(QStringLiteral("x.txt"))}, 2, "must end in .csv or .po"},
+        {{QStringLiteral("rename"), lgf}, 2, "unknown subcommand"},
+    };
+    for (const auto& c : refusals) {
+        r = Quarrant(QStringList{QStringLiteral("lang")} + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(QLatin1Char(' ')));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(ReadAll(lgf), saved);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.LGF"))));
+
+    // CSV out and back in: a fresh document takes every text and ends byte-identical.
+    const QString csv = dir.filePath(QStringLiteral("ru.csv"));
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("export"), lgf, QStringLiteral("-o"), csv});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(ReadAll(csv).contains("12,\"Local Start Not Allowed\",\"Пуск запрещён\"\r\n"));
+    const QString copy = dir.filePath(QStringLiteral("copy.LGF"));
+    Quarrant({QStringLiteral("lang"), QStringLiteral("new"), copy, QStringLiteral("--name"), QStringLiteral("Русский"),
+         QStringLiteral("--charset"), QStringLiteral("1")});
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("import"), copy, csv});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(ReadAll(copy), saved);
+
+    // An exchange file with a character the set cannot hold names its line; nothing changes.
+    QByteArray bad = ReadAll(csv);
+    bad.replace("Пуск запрещён", "Pünktlich");
+    const QString badCsv = dir.filePath(QStringLiteral("bad.csv"));
+    {
+        QFile f(badCsv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bad);
+    }
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("import"), copy, badCsv});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("line 14: index 12: the character \"ü\""))) << qPrintable(r.err);
+    EXPECT_EQ(ReadAll(copy), saved);
+
+    // The device image and back.
+    const QString image = dir.filePath(QStringLiteral("LANGUAGE.CFG"));
+    r = Quarrant({QStringLiteral("image"), QStringLiteral("build"), lgf, QStringLiteral("-o"), image});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QString back = dir.filePath(QStringLiteral("back.LGF"));
+    r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("--kind"), QStringLiteral("translation"),
+             QStringLiteral("-o"), back});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(ReadAll(back), saved);
+    QByteArray damaged = ReadAll(image);
+    damaged[31] = char(damaged[31] ^ 0x40);
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("--kind"), QStringLiteral("translation"),
+             QStringLiteral("-o"), dir.filePath(QStringLiteral("never.LGF"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("CRC of returned translation does not match expected value."))) << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("never.LGF"))));
+    r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("-o"), dir.filePath(QStringLiteral("x.bin"))});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(LangCliTest, SendAndFetchThroughTheSimulator)
+{
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root,
+                           QStringLiteral("--access-code"), QStringLiteral("77")}))
+        << qPrintable(sim.Error());
+    ASSERT_FALSE(sim.FtpPort().isEmpty()) << qPrintable(sim.ReadyLine());
+    const QStringList device = {QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--ftp-port"), sim.FtpPort(),
+                                QStringLiteral("--access-code"), QStringLiteral("77")};
+
+    const QString lgf = sim.TempPath(QStringLiteral("de.LGF"));
+    Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf, QStringLiteral("--name"), QStringLiteral("Deutsch")});
+    // An empty translation is refused before the device is asked anything.
+    testsupport::CliRun r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("send"), lgf} + device);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("No entries defined... nothing to download"))) << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/CONFIG/LANGUAGE.CFG")));
+
+    Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("5"), QStringLiteral("Nicht berechtigt")});
+    r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("send"), lgf} + device);
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.OutText(), QStringLiteral("Translation transfer to Corvantix.net complete.\n"));
+    const QByteArray onDevice = ReadAll(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+    TranslationImage::Contents contents;
+    ASSERT_EQ(TranslationImage::Parse(QByteArrayView(onDevice), &contents), TranslationImage::ParseError::None);
+    EXPECT_EQ(contents.name, QByteArray("Deutsch"));
+    EXPECT_EQ(contents.texts[5], QByteArray("Nicht berechtigt"));
+
+    const QString fetched = sim.TempPath(QStringLiteral("fetched.LGF"));
+    r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("fetch"), fetched} + device);
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(ReadAll(fetched), ReadAll(lgf));
+    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("quarrant-translation-*")}).isEmpty());
+
+    // A damaged image on the device is refused and no file is written.
+    QByteArray damaged = onDevice;
+    damaged[40] = 'X';
+    {
+        QFile f(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    const QString never = sim.TempPath(QStringLiteral("never.LGF"));
+    r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("fetch"), never} + device);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("CRC of returned translation does not match expected value."))) << qPrintable(r.err);
+    EXPECT_FALSE(QFile::exists(never));
+
+    // A serial device cannot take a translation.
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("send"), lgf, QStringLiteral("--device"), QStringLiteral("com1"),
+             QStringLiteral("--access-code"), QStringLiteral("77")});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(LangCliTest, OtherFirmwareRevisionIsRefused)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--firmware"),
+                           QStringLiteral("0.09")}))
+        << qPrintable(sim.Error());
+    ASSERT_FALSE(sim.FtpPort().isEmpty()) << qPrintable(sim.ReadyLine());
+    const QString lgf = sim.TempPath(QStringLiteral("de.LGF"));
+    Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf});
+    Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("5"), QStringLiteral("x")});
+    for (const char* sub : {"send", "fetch"}) {
+        const testsupport::CliRun r =
+            Quarrant({QStringLiteral("lang"), QString::fromLatin1(sub), lgf, QStringLiteral("--device"), sim.TcpDevice(),
+                 QStringLiteral("--ftp-port"), sim.FtpPort(), QStringLiteral("--access-code"), QStringLiteral("1234")});
+        EXPECT_EQ(r.exitCode, 1) << sub;
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("Translation read/dump requires Quarrant and Corvantix.net be the same type/revision.")))
+            << qPrintable(r.err);
+    }
+}

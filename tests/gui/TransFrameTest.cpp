@@ -1,0 +1,297 @@
+// The translation window offscreen: editing a row (with Enter and with the dialog's refusal of
+// a character the set cannot hold), the options dialog switching name, character set and font,
+// finding through the find dialog and the fill command, a file of an older revision backed up
+// and saved when its window appears, printing, a saved file opened by a second start, and Dump
+// and Read through a configuration window connected to the simulator.
+#include <gtest/gtest.h>
+
+#include "../e2e/SimProcess.h"
+#include "ModalDriver.h"
+#include "ScriptedUis.h"
+#include "app/CMainFrame.h"
+#include "app/CquillTrakApp.h"
+#include "dialogs/CFindDialog.h"
+#include "dialogs/CSearchBox.h"
+#include "translation/CTextEditDlg.h"
+#include "translation/CTransFrame.h"
+#include "translation/CTransModel.h"
+#include "translation/CTransOptions.h"
+#include "translation/CTransView.h"
+
+#include "CFileHeader.h"
+#include "CountedStringArray.h"
+#include "LiteralTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class TransFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseScriptedUis(m_app, m_uis); }
+    void TearDown() override
+    {
+        for (CDefinitionFrame* f : m_app.DefinitionFrames())
+            SetUnmodified(f);
+        m_app.CloseAllFrames();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void SetUnmodified(CDefinitionFrame* f)
+    {
+        if (auto* t = dynamic_cast<CTransFrame*>(f))
+            t->Document().SetModifiedFlag(false);
+    }
+    CTransFrame* NewTranslation()
+    {
+        return dynamic_cast<CTransFrame*>(m_app.NewDocument(DocumentTypes::kTranslation));
+    }
+
+    QTemporaryDir m_dir;
+    CquillTrakApp m_app;
+    std::vector<ScriptedUserInterface*> m_uis;
+};
+
+} // namespace
+
+TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Lang1[*] - Quarrant Liquid"));
+    CTransView* view = frame->TransView();
+    ASSERT_EQ(view->model()->rowCount(), 1581);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Original"));
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Translation"));
+    EXPECT_EQ(view->columnWidth(0), 280);
+    EXPECT_EQ(view->columnWidth(1), 280);
+    EXPECT_EQ(view->model()->index(12, 0).data().toString(), QStringLiteral("Local Start Not Allowed"));
+    EXPECT_EQ(view->font().family(), QStringLiteral("VGI Bold"));
+
+    // Enter on the focused row opens the dialog with the literal and the current text.
+    view->setCurrentIndex(view->model()->index(12, 0));
+    QString shownOriginal;
+    DriveNextModal<CTextEditDlg>([&shownOriginal](CTextEditDlg& dlg) {
+        shownOriginal = dlg.OriginalBox()->toPlainText();
+        EXPECT_TRUE(dlg.OriginalBox()->isReadOnly());
+        dlg.NewTextBox()->setPlainText(QStringLiteral("Lokaler Start verboten"));
+        dlg.accept();
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(shownOriginal, QStringLiteral("Local Start Not Allowed"));
+    EXPECT_EQ(frame->Document().Translation(12), QByteArray("Lokaler Start verboten"));
+    EXPECT_EQ(view->model()->index(12, 1).data().toString(), QStringLiteral("Lokaler Start verboten"));
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_TRUE(frame->isWindowModified());
+
+    // Cancel changes nothing.
+    frame->Document().SetModifiedFlag(false);
+    DriveNextModal<CTextEditDlg>([](CTextEditDlg& dlg) {
+        dlg.NewTextBox()->setPlainText(QStringLiteral("never"));
+        dlg.reject();
+    });
+    view->EditRow(13);
+    EXPECT_TRUE(frame->Document().Translation(13).isEmpty());
+    EXPECT_FALSE(frame->IsModified());
+
+    // A character the set cannot hold keeps the dialog open with a message; nothing is stored.
+    QString warning;
+    DriveNextModal<CTextEditDlg>([&warning](CTextEditDlg& dlg) {
+        dlg.NewTextBox()->setPlainText(QStringLiteral("Пуск"));
+        DriveNextModal<QMessageBox>([&warning, &dlg](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+            QTimer::singleShot(0, &dlg, [&dlg] {
+                EXPECT_TRUE(dlg.isVisible());
+                dlg.reject();
+            });
+        });
+        dlg.accept();
+    });
+    view->EditRow(14);
+    EXPECT_EQ(warning, QStringLiteral("The new text cannot be stored: the character \"П\" (U+041F) cannot be stored in "
+                                      "Latin-1."));
+    EXPECT_TRUE(frame->Document().Translation(14).isEmpty());
+    EXPECT_FALSE(frame->IsModified());
+}
+
+TEST_F(TransFrameTest, OptionsChangeNameCharacterSetAndFont)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    QStringList choices;
+    DriveNextModal<CTransOptions>([&choices](CTransOptions& dlg) {
+        EXPECT_EQ(dlg.NameBox()->text(), QStringLiteral("New Translation"));
+        for (int i = 0; i < dlg.CharsetBox()->count(); ++i)
+            choices << dlg.CharsetBox()->itemText(i);
+        dlg.NameBox()->setText(QStringLiteral("Русский"));
+        dlg.CharsetBox()->setCurrentIndex(1);
+        dlg.accept();
+    });
+    frame->Command(CTransFrame::kOptionsCommand)->trigger();
+    EXPECT_EQ(choices, (QStringList{QStringLiteral("Default  (852 - PC DOS)"), QStringLiteral("Cyrillic (866 - Russian DOS)")}));
+    EXPECT_EQ(frame->Document().Charset(), 1);
+    EXPECT_EQ(frame->Document().Name(), QByteArray("\x90\xE3\xE1\xE1\xAA\xA8\xA9"));
+    EXPECT_EQ(frame->TransView()->font().family(), QStringLiteral("VGI 866 Bold (DOS Cyrillic)"));
+    EXPECT_TRUE(frame->IsModified());
+
+    // Cancel keeps everything as it was.
+    frame->Document().SetModifiedFlag(false);
+    DriveNextModal<CTransOptions>([](CTransOptions& dlg) {
+        dlg.CharsetBox()->setCurrentIndex(0);
+        dlg.reject();
+    });
+    frame->OnOptions();
+    EXPECT_EQ(frame->Document().Charset(), 1);
+    EXPECT_FALSE(frame->IsModified());
+}
+
+TEST_F(TransFrameTest, FindSelectsMatchesAndTheCommandWordFillsTheList)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    frame->Document().SetTranslation(700, "Zielwert erreicht");
+    frame->Command(CTransFrame::kFindCommand)->trigger();
+    CTransView* view = frame->TransView();
+    CFindDialog* find = view->FindDialog();
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->isVisible());
+    find->IgnoreCaseBox()->setChecked(true);
+    QTest::keyClicks(find->SearchBox()->lineEdit(), QStringLiteral("zielwert"));
+    QTest::mouseClick(find->FindButton(), Qt::LeftButton);
+    EXPECT_EQ(view->currentIndex().row(), 700);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(700, QModelIndex()));
+
+    QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+    ScriptedUserInterface& ui = static_cast<ScriptedUserInterface&>(frame->Ui());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("Text Not Found"));
+    EXPECT_EQ(view->currentIndex().row(), 700);
+
+    // The same dialog comes back on a second "Find...".
+    frame->Command(CTransFrame::kFindCommand)->trigger();
+    EXPECT_EQ(view->FindDialog(), find);
+
+    find->SearchBox()->lineEdit()->setText(QStringLiteral("LKIOFWNTTGAQRLQ"));
+    QTest::mouseClick(find->FindButton(), Qt::LeftButton);
+    EXPECT_EQ(view->model()->index(0, 1).data().toString(), QStringLiteral("CORVANTIX.NET"));
+    EXPECT_EQ(view->model()->index(700, 1).data().toString(), LiteralText(700).toUpper());
+    EXPECT_TRUE(frame->isWindowModified());
+    find->close();
+}
+
+TEST_F(TransFrameTest, OlderFileIsBackedUpAndSavedWhenItsWindowAppears)
+{
+    QByteArray file;
+    CFileHeader(CFileHeader::kTranslationMagic, 0.09f, "Quarrant Translation (.LGF)", "Data file notice (2007).")
+        .AppendTo(file);
+    file.append(QByteArray(4, '\0')).append(QByteArray("Alt").leftJustified(43, '\0'));
+    QList<QByteArray> texts(1582);
+    texts[751] = "war 751";
+    CountedStringArray::Write(file, texts);
+    const QString path = m_dir.filePath(QStringLiteral("alt.LGF"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    auto* frame = dynamic_cast<CTransFrame*>(m_app.OpenFile(path));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(m_dir.filePath(QStringLiteral("alt.LXB"))); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsModified(); }, 5000));
+    QFile backup(m_dir.filePath(QStringLiteral("alt.LXB")));
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(backup.readAll(), file);
+    EXPECT_EQ(frame->TransView()->model()->index(754, 1).data().toString(), QStringLiteral("war 751"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), frame->Document().Store());
+    ScriptedUserInterface& ui = static_cast<ScriptedUserInterface&>(frame->Ui());
+    ASSERT_GE(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("Original file backed up with extension .LXB"));
+}
+
+TEST_F(TransFrameTest, PrintsAndASecondStartHandsOverASavedFile)
+{
+    CTranslation doc;
+    doc.SetTranslation(3, "Bitte warten");
+    const QString path = m_dir.filePath(QStringLiteral("handed.LGF"));
+    ASSERT_TRUE(doc.SaveFile(path));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+    QString error;
+    ASSERT_TRUE(m_app.PrintDocumentFile(path, QStringLiteral("pdf:") + pdf, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    const QString name = QStringLiteral("quarrant-translation-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(m_app.BecomeRunningInstance(name));
+    CquillTrakApp second;
+    ASSERT_TRUE(second.HandOverToRunningInstance(name, path));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_app.CountOpenDocuments() == 1; }, 5000));
+    ASSERT_EQ(m_app.DefinitionFrames().size(), 1);
+    auto* frame = dynamic_cast<CTransFrame*>(m_app.DefinitionFrames().first());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Document().Translation(3), QByteArray("Bitte warten"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("handed.LGF[*] - Quarrant Liquid"));
+}
+
+TEST_F(TransFrameTest, DumpAndReadThroughAConfigurationOnTheSimulator)
+{
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    const std::optional<DeviceAddress> address = sim.StartForAddress(
+        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
+    ASSERT_TRUE(address);
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
+    struct Restore {
+        QSettings& s;
+        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
+    } restore{settings};
+
+    CMainFrame* config = m_app.NewConfiguration(address);
+    ASSERT_NE(config, nullptr);
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    auto& ui = static_cast<ScriptedUserInterface&>(frame->Ui());
+    ui.accessCode = QStringLiteral("1234");
+    frame->Document().SetName("Deutsch");
+    frame->Document().SetTranslation(3, "Bitte warten");
+    frame->UpdateIdle();
+    ASSERT_TRUE(frame->Command(CTransFrame::kDumpCommand)->isEnabled());
+    frame->Command(CTransFrame::kDumpCommand)->trigger();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("Translation transfer to Corvantix.net complete."));
+    EXPECT_EQ(ui.statusTexts[2], QStringLiteral("translation file transfer status: Finished"));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/CONFIG/LANGUAGE.CFG")));
+
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    ASSERT_EQ(m_app.DefinitionFrames().size(), 2);
+    auto* read = dynamic_cast<CTransFrame*>(m_app.DefinitionFrames().last());
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->isVisible());
+    EXPECT_TRUE(read->IsModified());
+    EXPECT_EQ(read->Document().Name(), QByteArray("Deutsch"));
+    EXPECT_EQ(read->TransView()->model()->index(3, 1).data().toString(), QStringLiteral("Bitte warten"));
+
+    // A damaged image on the device: the message, and no window for it.
+    QFile onDevice(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+    ASSERT_TRUE(onDevice.open(QIODevice::ReadWrite));
+    onDevice.seek(40);
+    onDevice.write("X");
+    onDevice.close();
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("CRC of returned translation does not match expected value."));
+    EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    config->Document().SetModifiedFlag(false);
+}
