@@ -86,6 +86,33 @@ TEST(EditChecks, GeneralDialogChecksOnOk)
     }
 }
 
+TEST(EditChecks, TextsHoldOnlyCharactersTheDeviceCanCarry)
+{
+    const ParamDef& def = Def(5, 121); // Text, at most 21 characters
+    const QString framing = QStringLiteral("Enter no line breaks, tabs, control characters or '*'.");
+    const struct {
+        QString text;
+        std::optional<QString> message;
+    } cases[] = {
+        {QStringLiteral("Tank 3 \u00e9t\u00e9 #1"), std::nullopt}, // Latin-1 letters are fine
+        {QStringLiteral("a\rb"), framing},
+        {QStringLiteral("a\nb"), framing},
+        {QStringLiteral("a\tb"), framing},
+        {QStringLiteral("a*b"), framing},
+        {QStringLiteral("a\u20acb"), QStringLiteral("'\u20ac' is not a character the device can hold (Latin-1 only).")},
+    };
+    for (const auto& c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(CheckGeneralEdit(def, text), c.message) << c.text.toStdString();
+    }
+    // The offline store (the dialogs' and the command line's path) refuses them as well.
+    Document document;
+    DBParam& p = document.Param(5, 121);
+    const QString before = FormatValue(p, document.image);
+    EXPECT_EQ(ParamEdit::StoreOffline(document.image, p, QStringLiteral("a*b"), std::nullopt), framing);
+    EXPECT_EQ(FormatValue(p, document.image), before);
+}
+
 TEST(EditChecks, OptionNumberMustLieInTheRange)
 {
     const ParamDef& function = Def(11, 701); // 0 to 11

@@ -37,6 +37,11 @@ QString TimeTextMessage()
     return QStringLiteral("Must be valid time string of form HH:MMT where T=A (AM), P (PM) or M (Military)");
 }
 
+QString TextCharactersMessage()
+{
+    return QStringLiteral("Enter no line breaks, tabs, control characters or '*'.");
+}
+
 QString NumberRangeMessage(const ParamDef& def)
 {
     return QStringLiteral("Enter a number between %1 and %2.")
@@ -52,6 +57,20 @@ std::optional<QString> CheckTextLength(const ParamDef& def, const QString& text)
 {
     if (text.size() > static_cast<qsizetype>(def.maximum))
         return TextLengthMessage(def);
+    return std::nullopt;
+}
+
+std::optional<QString> CheckTextCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // The device's replies end at CR or LF, separate fields with blanks and tabs and use
+        // '*' as a marker, so such a character would cut or empty the value on the device.
+        if (u < 0x20 || u == 0x7F || u == u'*')
+            return TextCharactersMessage();
+        if (u > 0xFF)
+            return QStringLiteral("'%1' is not a character the device can hold (Latin-1 only).").arg(c);
+    }
     return std::nullopt;
 }
 
@@ -82,6 +101,8 @@ std::optional<QString> CheckGeneralEdit(const ParamDef& def, QString& text)
 {
     if (def.Type() == 0) {
         if (std::optional<QString> message = CheckTextLength(def, text))
+            return message;
+        if (std::optional<QString> message = CheckTextCharacters(text))
             return message;
         if (IsTimeOfDayCode(def) && !CheckTimeText(text))
             return TimeTextMessage();
