@@ -1,7 +1,13 @@
-// Input the command line and the simulator must survive: files that are not regular files
-// (a device that never ends, a FIFO nobody writes to) are refused at once with a message
-// instead of being read without bound or waited on.
+// Input and trouble the command line and the simulator must survive: files that are not
+// regular files (a device that never ends, a FIFO nobody writes to) are refused at once with
+// a message instead of being read without bound or waited on; a dump the device partly
+// refuses ends with exit 1 and says what was written, refused and skipped.
 #include "CliRun.h"
+#include "SimProcess.h"
+
+#include "CquillTrakDoc.h"
+#include "ScriptedUserInterface.h"
+#include "ValueFormat.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -45,6 +51,35 @@ TEST(CliHardeningTest, FilesThatAreNotRegularFilesAreRefusedAtOnce)
         EXPECT_EQ(sim.exitCode(), 1);
         EXPECT_TRUE(QString::fromLocal8Bit(sim.readAllStandardError()).contains(QStringLiteral("not a regular file")));
     }
+}
+
+TEST(CliHardeningTest, ADumpWithARefusedCodeExitsOneAndCountsWhatWasWritten)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({})) << qPrintable(sim.Error());
+    const QString file = sim.TempPath(QStringLiteral("all.qcf"));
+    ASSERT_EQ(RunCli({QStringLiteral("new"), file}).exitCode, 0);
+    {
+        // Every code programmed, the clock codes included; 143 Sampler Pace (0..250) holds a
+        // value the device refuses.
+        CquillTrakDoc doc;
+        ScriptedUserInterface ui;
+        ASSERT_TRUE(doc.OpenFile(file, ui));
+        for (DBParam* p = doc.Sections().Chain(); p; p = p->next)
+            p->programmed = 1;
+        DBParam* pace = doc.Sections().Find(5, 143);
+        ASSERT_NE(pace, nullptr);
+        ASSERT_TRUE(StoreValue(doc.Image(), *pace, QStringLiteral("251")));
+        ASSERT_TRUE(doc.SaveFile(file));
+    }
+    const CliRun r = RunCli({QStringLiteral("dump"), file, QStringLiteral("--device"), sim.TcpDevice()});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Unable to write 143"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("101 Date"))) << qPrintable(r.err);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("102 Time"))) << qPrintable(r.err);
+    // All 275 codes: 272 written, the refused one, the two clock codes skipped.
+    EXPECT_TRUE(r.err.contains(QStringLiteral("272 program codes of %1 written to").arg(file))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 refused, 2 skipped"))) << qPrintable(r.err);
 }
 
 } // namespace

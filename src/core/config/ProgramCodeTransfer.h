@@ -17,6 +17,7 @@
 #include "DocumentCommand.h"
 
 #include <QString>
+#include <QStringList>
 
 class CquillTrakDoc;
 class DeviceConnection;
@@ -35,6 +36,17 @@ public:
         NotEnabled,    // the connection state does not allow the command
     };
 
+    // What the last walk did with the program codes of its range. A dump counts each code as
+    // written (the device took its value and level), refused (the device rejected either) or
+    // skipped (not programmed, read-only, or ignored after a failed exchange); a read-only code
+    // is never a failure. ignored names the codes whose failed exchange was ignored, read or dump.
+    struct Tally {
+        int written = 0;
+        int refused = 0;
+        int skipped = 0;
+        QStringList ignored;
+    };
+
     // The program codes of the selected folder: [first, end) along the chain and the count.
     struct Range {
         DBParam* first = nullptr;
@@ -49,6 +61,7 @@ public:
     Outcome DumpSelectedFolder();
     Outcome DumpAll();
     Outcome Run(DocumentCommand command);
+    const Tally& Counts() const { return m_tally; }
 
     // Section s with program codes: from its first to the first of the next section that has
     // any. Section 0 ("Configuration"): sections 1 to 4. Section 13 ("Recipe"): the four recipe
@@ -62,10 +75,11 @@ private:
     Outcome Transfer(Kind kind);
     Step ReadOne(Kind kind, DBParam& p, Outcome& outcome);
     Step DumpOne(Kind kind, DBParam& p, Outcome& outcome);
-    void DumpSecurityLevel(const DBParam& p);
+    bool DumpSecurityLevel(const DBParam& p);
 
     DeviceConnection& m_connection;
     CquillTrakDoc& m_doc;
     UserInterface& m_ui;
     bool m_stored = false; // a read stored at least one value
+    Tally m_tally;
 };
