@@ -1,7 +1,8 @@
 // Input and trouble the command line and the simulator must survive: files that are not
 // regular files (a device that never ends, a FIFO nobody writes to) are refused at once with
 // a message instead of being read without bound or waited on; a dump the device partly
-// refuses ends with exit 1 and says what was written, refused and skipped.
+// refuses and a read whose failed exchanges were ignored end with exit 1 and say what was
+// not transferred.
 #include "CliRun.h"
 #include "SimProcess.h"
 
@@ -11,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,34 @@ TEST(CliHardeningTest, ADumpWithARefusedCodeExitsOneAndCountsWhatWasWritten)
     // All 275 codes: 272 written, the refused one, the two clock codes skipped.
     EXPECT_TRUE(r.err.contains(QStringLiteral("272 program codes of %1 written to").arg(file))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("1 refused, 2 skipped"))) << qPrintable(r.err);
+}
+
+TEST(CliHardeningTest, IgnoredReadsStayUnprogrammedAndExitOne)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--fault"), QStringLiteral("drop=40")})) << qPrintable(sim.Error());
+    const QString file = sim.TempPath(QStringLiteral("read.qcf"));
+    const CliRun r = RunCli({QStringLiteral("read"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--timeout"),
+                             QStringLiteral("300"), QStringLiteral("--on-error"), QStringLiteral("ignore"), QStringLiteral("-o"), file});
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+) program codes not read \\(left as they were\\): (.+)")).match(r.err);
+    ASSERT_TRUE(m.hasMatch()) << qPrintable(r.err);
+    const int ignored = m.captured(1).toInt();
+    EXPECT_GT(ignored, 0);
+
+    // What was read is saved; what was ignored is not programmed in it.
+    CquillTrakDoc doc;
+    ScriptedUserInterface ui;
+    ASSERT_TRUE(doc.OpenFile(file, ui));
+    int unprogrammed = 0;
+    for (const DBParam* p = doc.Sections().Chain(); p; p = p->next) {
+        if (!p->programmed) {
+            ++unprogrammed;
+            EXPECT_TRUE(m.captured(2).contains(QString::fromLatin1(p->def->name))) << p->def->name;
+        }
+    }
+    EXPECT_EQ(unprogrammed, ignored);
 }
 
 } // namespace

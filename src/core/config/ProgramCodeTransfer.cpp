@@ -206,7 +206,9 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
         case UserInterface::Retry:
             return Step::Retry;
         case UserInterface::Ignore:
-            break;
+            // Nothing was read: the code keeps what it had, programmed or not.
+            m_tally.ignored << Name(p);
+            return Step::Next;
         default:
             outcome = Outcome::Aborted;
             return Step::Stop;

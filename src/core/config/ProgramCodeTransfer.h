@@ -8,7 +8,8 @@
 // Dumping sends "PC dd nnn value" per programmed program code and "XC dd nnn level" where a
 // level is set, and logs the device off after a completed walk.
 //
-// Invariants: every program code a read visits is programmed afterwards, and a read that
+// Invariants: every program code a read visits is programmed afterwards, except one whose
+// failed exchange was ignored (it keeps its value and programmed flag), and a read that
 // stored anything leaves the document modified however it ended. A level is stored only from
 // an accepted "XV" reply whose level character is a digit 0 to 3. A dump never changes the
 // document. Nothing is sent while the device does not answer or the command is not enabled.
