@@ -10,7 +10,7 @@
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,6 +53,40 @@ TEST(CliHardeningTest, FilesThatAreNotRegularFilesAreRefusedAtOnce)
         EXPECT_EQ(sim.exitCode(), 1);
         EXPECT_TRUE(QString::fromLocal8Bit(sim.readAllStandardError()).contains(QStringLiteral("not a regular file")));
     }
+}
+
+TEST(CliHardeningTest, SetRefusesWhatCannotBeStoredAsTyped)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("doc.qcf"));
+    ASSERT_EQ(RunCli({QStringLiteral("new"), file}).exitCode, 0);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    // 121 is a text of 21 characters, 143 a byte of 0..250, 721 an IP address (32 bits).
+    const struct {
+        const char* section;
+        const char* code;
+        QString value;
+        const char* message;
+    } cases[] = {
+        {"5", "121", QStringLiteral("two\nlines"), "Enter no line breaks, tabs, control characters or '*'."},
+        {"5", "121", QStringLiteral("a\tb"), "Enter no line breaks, tabs, control characters or '*'."},
+        {"5", "121", QStringLiteral("a*b"), "Enter no line breaks, tabs, control characters or '*'."},
+        {"5", "121", QStringLiteral("\u65e5\u672c"), "is not a character the device can hold"},
+        {"5", "143", QStringLiteral("-0"), "Enter a number between 0 and 250."},
+        {"11", "721", QStringLiteral("4294967296"), "Enter a number between 0 and 4.29497e+009."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const CliRun r = RunCli({QStringLiteral("set"), file, QString::fromLatin1(c.section), QString::fromLatin1(c.code), c.value});
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+    }
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
 }
 
 TEST(CliHardeningTest, ADumpWithARefusedCodeExitsOneAndCountsWhatWasWritten)

@@ -73,6 +73,13 @@ TEST(EditChecks, GeneralDialogChecksOnOk)
         {11, 721, "4294967295", nullptr, nullptr},
         {11, 721, "-1", "Enter a number between 0 and 4.29497e+009.", nullptr},
         {4, 402, "nan", "Enter a number between -9.99 and 9.99.", nullptr},
+        // What would not be stored as typed.
+        {5, 143, "0x10", "Enter a number between 0 and 250.", nullptr},  // atof 16, stores 0
+        {5, 143, "1e2", "Enter a number between 0 and 250.", nullptr},   // atof 100, stores 1
+        {11, 721, "4294967296", "Enter a number between 0 and 4.29497e+009.", nullptr},
+        {5, 131, "-0", "Enter a number between 0 and 99.", nullptr},
+        {1, 102, "-0.0", "Enter a number between 0 and 999.99.", nullptr},
+        {4, 402, "-0", nullptr, nullptr},                                // the range allows a sign
     };
     for (const Case& c : cases) {
         const ParamDef& def = Def(c.section, c.number);

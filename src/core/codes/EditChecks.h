@@ -7,7 +7,9 @@
 // StoreValue will store must lie in the range as well, so the check and the store never
 // disagree: a Float or Double text is read with the same decimal-comma rule as the store, and
 // an integer text whose leading integer leaves the range (such as "0x2" for a range of 1 to 3,
-// which atof reads as 2 but atoi as 0) is refused.
+// which atof reads as 2 but atoi as 0) is refused. So is any text whose whole number is not
+// the one stored ("0x10" in a range of 0 to 250, 4294967296 clamped to the type, 256 cut to
+// 0 in a byte) and a minus sign in a range that starts at zero ("-0").
 #pragma once
 
 #include "ParamDef.h"
