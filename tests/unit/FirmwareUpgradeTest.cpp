@@ -154,6 +154,8 @@ TEST(FirmwareUpgradeTest, StopsBeforeContactingTheDevice)
         EXPECT_TRUE(ui.paneMessages.empty());
         EXPECT_EQ(doc.connectionState, CquillTrakDoc::StateNone);
         EXPECT_EQ(internet.ReceiveTimeout(), 1234);
+        // No descriptor is left behind for an image that was not taken.
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("APPINFO.DAT"))));
     }
 }
 
