@@ -188,6 +188,7 @@ int CMacro::Goto(const QString& line)
     if (found < 0)
         found = search(0, std::min(m_cursor, n));
     if (found < 0) {
+        m_jumpedToEnd = n > 0 && m_lines[n - 1] == label;
         m_error = LabelNotDefined;
         m_state = Ended;
         return -1;
