@@ -13,16 +13,14 @@
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
 #include "CliFileArgument.h"
+#include "CliPartialFile.h"
 #include "DeviceAddress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
-#include <QTemporaryFile>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -123,8 +121,8 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     // The download's file until it is complete, in LOCAL's folder so it can take LOCAL's place.
     // A LOCAL ending in a folder separator only creates that folder: nothing to replace.
     const bool viaPartial = get && !local.endsWith(QLatin1Char('/')) && !local.endsWith(QLatin1Char('\\'));
-    QTemporaryFile partial(local + QStringLiteral(".part-XXXXXX"));
-    if (viaPartial && !partial.open())
+    CliPartialFile partial(local);
+    if (viaPartial && !partial.Create())
         return Fail(ctx, QStringLiteral("Unable to create file %1").arg(local));
 
     CTransferThread* thread = nullptr;
@@ -135,7 +133,7 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->SetDeviceDefaults(address->Host(), parser.value(accessCode));
     thread->SetPort(port);
     thread->SetRemotePath(positional[1]);
-    thread->SetLocalPath(viaPartial ? partial.fileName() : local);
+    thread->SetLocalPath(viaPartial ? partial.Path() : local);
 
     ProgressPrinter printer;
     QObject::connect(thread, &CTransferThread::ProgressStatus, thread,
@@ -154,19 +152,9 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->FinishTransfer(); // deletes the thread object
     if (failed)
         return Fail(ctx, message);
-    if (viaPartial) {
-        // A replaced file keeps its permissions; a new one gets the usual ones.
-        partial.setPermissions(QFileInfo::exists(local) ? QFile::permissions(local)
-                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        std::error_code renameError;
-        std::filesystem::rename(std::filesystem::path(partial.fileName().toStdU16String()),
-                                std::filesystem::path(local.toStdU16String()), renameError);
-        if (renameError)
-            return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)")
-                                 .arg(local, QString::fromStdString(renameError.message())));
-        partial.setAutoRemove(false);
-    }
+    QString replaceError;
+    if (viaPartial && !partial.Replace(&replaceError))
+        return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)").arg(local, replaceError));
     ctx.out << message << "\n";
     return ExitOk;
 }

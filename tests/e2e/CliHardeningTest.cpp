@@ -10,11 +10,14 @@
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -23,6 +26,27 @@ namespace {
 using testsupport::CliOptions;
 using testsupport::CliRun;
 using testsupport::RunCli;
+
+// A new document saved at path with every program code programmed and accepted by the
+// device, after change(doc).
+bool WriteProgrammedDocument(const QString& path, const std::function<bool(CquillTrakDoc&)>& change = {})
+{
+    if (RunCli({QStringLiteral("new"), path}).exitCode != 0)
+        return false;
+    CquillTrakDoc doc;
+    ScriptedUserInterface ui;
+    if (!doc.OpenFile(path, ui))
+        return false;
+    for (DBParam* p = doc.Sections().Chain(); p; p = p->next)
+        p->programmed = 1;
+    // A new document's 165 and 512 hold 0, outside their ranges: values the device takes.
+    DBParam* diagnostics = doc.Sections().Find(5, 165);
+    DBParam* reduction = doc.Sections().Find(9, 512);
+    if (!diagnostics || !reduction || !StoreValue(doc.Image(), *diagnostics, QStringLiteral("1"))
+        || !StoreValue(doc.Image(), *reduction, QStringLiteral("50")))
+        return false;
+    return (!change || change(doc)) && doc.SaveFile(path);
+}
 
 // Each run must end well within this; a read of /dev/zero or an open of a FIFO never would.
 constexpr int kPromptMs = 10000;
@@ -93,21 +117,13 @@ TEST(CliHardeningTest, ADumpWithARefusedCodeExitsOneAndCountsWhatWasWritten)
 {
     SimProcess sim;
     ASSERT_TRUE(sim.Start({})) << qPrintable(sim.Error());
+    // Every code programmed, the clock codes included; 143 Sampler Pace (0..250) holds a value
+    // the device refuses.
     const QString file = sim.TempPath(QStringLiteral("all.qcf"));
-    ASSERT_EQ(RunCli({QStringLiteral("new"), file}).exitCode, 0);
-    {
-        // Every code programmed, the clock codes included; 143 Sampler Pace (0..250) holds a
-        // value the device refuses.
-        CquillTrakDoc doc;
-        ScriptedUserInterface ui;
-        ASSERT_TRUE(doc.OpenFile(file, ui));
-        for (DBParam* p = doc.Sections().Chain(); p; p = p->next)
-            p->programmed = 1;
+    ASSERT_TRUE(WriteProgrammedDocument(file, [](CquillTrakDoc& doc) {
         DBParam* pace = doc.Sections().Find(5, 143);
-        ASSERT_NE(pace, nullptr);
-        ASSERT_TRUE(StoreValue(doc.Image(), *pace, QStringLiteral("251")));
-        ASSERT_TRUE(doc.SaveFile(file));
-    }
+        return pace && StoreValue(doc.Image(), *pace, QStringLiteral("251"));
+    }));
     const CliRun r = RunCli({QStringLiteral("dump"), file, QStringLiteral("--device"), sim.TcpDevice()});
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Unable to write 143"))) << qPrintable(r.err);
@@ -144,6 +160,49 @@ TEST(CliHardeningTest, IgnoredReadsStayUnprogrammedAndExitOne)
         }
     }
     EXPECT_EQ(unprogrammed, ignored);
+}
+
+TEST(CliHardeningTest, LogsRetriesLostRepliesAndReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("audit.txt"));
+    QByteArray complete;
+    {
+        SimProcess sim;
+        ASSERT_TRUE(sim.Start({})) << qPrintable(sim.Error());
+        ASSERT_EQ(RunCli({QStringLiteral("logs"), QStringLiteral("audit"), QStringLiteral("--device"), sim.TcpDevice(),
+                          QStringLiteral("-o"), file})
+                      .exitCode,
+                  0);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        complete = f.readAll();
+        ASSERT_GT(complete.count('\n'), 3);
+    }
+    const struct {
+        const char* policy;
+        int exitCode;
+    } cases[] = {{"abort", 1}, {"retry", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        // A good file is in place; every seventh exchange loses its reply.
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("good\r\n");
+        }
+        SimProcess sim;
+        ASSERT_TRUE(sim.Start({QStringLiteral("--fault"), QStringLiteral("drop=7")})) << qPrintable(sim.Error());
+        const CliRun r = RunCli({QStringLiteral("logs"), QStringLiteral("audit"), QStringLiteral("--device"), sim.TcpDevice(),
+                                 QStringLiteral("--timeout"), QStringLiteral("300"), QStringLiteral("--on-error"),
+                                 QString::fromLatin1(c.policy), QStringLiteral("-o"), file});
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.exitCode == 0 ? complete : QByteArray("good\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("audit.txt")}); // no leftovers
+    }
 }
 
 } // namespace
