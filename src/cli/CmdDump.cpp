@@ -8,6 +8,7 @@
 
 #include "CliDeviceSession.h"
 #include "CliFileArgument.h"
+#include "CommStatusText.h"
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"
@@ -49,9 +50,15 @@ int CmdDump(const QStringList& args, CliContext& ctx)
         return Fail(ctx, session.NotAnsweringText(*connection));
 
     const DocumentCommand command = selected >= 0 ? DocumentCommand::DumpSelectedFolder : DocumentCommand::DumpAll;
-    if (!IsCommandEnabled(doc, command))
+    if (!IsCommandEnabled(doc, command)) {
+        // A lost reply to the program-mode test is no refusal: name what happened.
+        const int probe = connection->ProbeStatus();
+        if (probe > 0 && probe != CommRejected)
+            return Fail(ctx, QStringLiteral("the program-mode test got no answer (%1), nothing was written")
+                                 .arg(CommStatusText(probe)));
         return Fail(ctx, QStringLiteral("the device is %1: it does not grant program-mode access, nothing was written")
                              .arg(ConnectionStateText(doc.connectionState).trimmed()));
+    }
 
     doc.currentSection = selected;
     ProgramCodeTransfer transfer(*connection);

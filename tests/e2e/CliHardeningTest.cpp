@@ -162,6 +162,32 @@ TEST(CliHardeningTest, IgnoredReadsStayUnprogrammedAndExitOne)
     EXPECT_EQ(unprogrammed, ignored);
 }
 
+TEST(CliHardeningTest, TheContactIsRetriedAndALostProbeIsNamed)
+{
+    // Every third exchange loses its reply: the contact's program-mode test among them.
+    const struct {
+        const char* policy;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"abort", 1, "the program-mode test got no answer (Timeout waiting for response)"},
+        {"retry", 0, "program codes of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.policy);
+        SimProcess sim;
+        ASSERT_TRUE(sim.Start({QStringLiteral("--fault"), QStringLiteral("drop=3")})) << qPrintable(sim.Error());
+        const QString file = sim.TempPath(QStringLiteral("doc.qcf"));
+        ASSERT_TRUE(WriteProgrammedDocument(file));
+        const CliRun r = RunCli({QStringLiteral("dump"), file, QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--section"),
+                                 QStringLiteral("9"), QStringLiteral("--timeout"), QStringLiteral("200"), QStringLiteral("--on-error"),
+                                 QString::fromLatin1(c.policy)});
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+        EXPECT_FALSE(r.err.contains(QStringLiteral("READ ONLY"))) << qPrintable(r.err);
+    }
+}
+
 TEST(CliHardeningTest, LogsRetriesLostRepliesAndReplacesTheFileOnlyWhenComplete)
 {
     QTemporaryDir dir;
