@@ -188,6 +188,31 @@ TEST(CliHardeningTest, TheContactIsRetriedAndALostProbeIsNamed)
     }
 }
 
+TEST(CliHardeningTest, ADroppedConnectionIsMadeAnewUnderRetry)
+{
+    // The simulator drops the connection at every 40th exchange; read and dump go on.
+    SimProcess sim;
+    const QString out = sim.TempPath(QStringLiteral("state.qcf"));
+    ASSERT_TRUE(sim.Start({QStringLiteral("--fault"), QStringLiteral("disconnect=40"), QStringLiteral("--state-out"), out}))
+        << qPrintable(sim.Error());
+    const QString file = sim.TempPath(QStringLiteral("read.qcf"));
+    CliRun r = RunCli({QStringLiteral("read"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--on-error"),
+                       QStringLiteral("retry"), QStringLiteral("-o"), file});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    CquillTrakDoc doc;
+    ScriptedUserInterface ui;
+    ASSERT_TRUE(doc.OpenFile(file, ui));
+    for (const DBParam* p = doc.Sections().Chain(); p; p = p->next)
+        EXPECT_TRUE(p->programmed) << p->def->name;
+
+    const QString written = sim.TempPath(QStringLiteral("written.qcf"));
+    ASSERT_TRUE(WriteProgrammedDocument(written));
+    r = RunCli({QStringLiteral("dump"), written, QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--on-error"),
+                QStringLiteral("retry")});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("0 refused, 2 skipped"))) << qPrintable(r.err);
+}
+
 TEST(CliHardeningTest, LogsRetriesLostRepliesAndReplacesTheFileOnlyWhenComplete)
 {
     QTemporaryDir dir;

@@ -148,8 +148,16 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
     Outcome outcome = Outcome::Completed;
     for (DBParam* p = range.first; p && p != range.end;) {
         const Step step = read ? ReadOne(kind, *p, outcome) : DumpOne(kind, *p, outcome);
-        if (step == Step::Retry)
+        if (step == Step::Retry) {
+            // A connection that dropped is made anew (the retries asked of the user bound
+            // this), so the walk goes on where it stopped; a dump asks for program mode again.
+            const VandtProtocol* link = m_connection.Link();
+            if (!link || !link->Port().IsOpen() || link->Status() == CommIoError) {
+                m_connection.DropLink();
+                m_connection.Connect(!read);
+            }
             continue;
+        }
         if (step == Step::Stop)
             break;
         p = p->next;
@@ -240,8 +248,13 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     } else if (levelStatus != CommRejected) {
         // A rejected or ignored "XV" leaves the level as it was: there is no new reply to take
         // it from.
-        switch (link->ShowErrorBox(m_ui, QString(), UserInterface::Buttons::AbortRetryIgnore,
-                                   UserInterface::Icon::Warning)) {
+        // A dropped connection is offered a retry as well (it is made anew before it); the
+        // port's own box for it only informs.
+        const int answer = levelStatus == CommIoError
+            ? m_ui.MessageBox(CommStatusText(levelStatus), QString(), UserInterface::Buttons::AbortRetryIgnore,
+                              UserInterface::Icon::Warning)
+            : link->ShowErrorBox(m_ui, QString(), UserInterface::Buttons::AbortRetryIgnore, UserInterface::Icon::Warning);
+        switch (answer) {
         case UserInterface::Retry:
             return Step::Retry;
         case UserInterface::Ignore:

@@ -13,6 +13,7 @@
 // stored anything leaves the document modified however it ended. A level is stored only from
 // an accepted "XV" reply whose level character is a digit 0 to 3. A dump never changes the
 // document. Nothing is sent while the device does not answer or the command is not enabled.
+// A Retry after the connection dropped contacts the device again first, then repeats the code.
 #pragma once
 
 #include "DocumentCommand.h"
