@@ -1,4 +1,5 @@
-// quarrant ftp get|put --device tcp:A.B.C.D [--ftp-port N] --access-code CODE REMOTE LOCAL:
+// quarrant ftp get|put --device tcp:A.B.C.D [--ftp-port N] --access-code CODE REMOTE LOCAL
+// (or the code from --access-code-file, QUARRANT_ACCESS_CODE or the terminal, see CliAccessCode.h):
 // copies one file from or to a device's FTP server as user "Quarrant", with the transfer
 // threads the definition editors use (3 connection attempts 3 seconds apart, 3000 ms
 // time-outs). Progress goes to stderr, the result text to stdout.
@@ -12,6 +13,7 @@
 
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
+#include "CliAccessCode.h"
 #include "CliFileArgument.h"
 #include "CliPartialFile.h"
 #include "DeviceAddress.h"
@@ -76,9 +78,9 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"),
                                      QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                      QStringLiteral("N"));
-    const QCommandLineOption accessCode(QStringLiteral("access-code"), QStringLiteral("The device's access code."),
-                                        QStringLiteral("CODE"));
-    parser.addOptions({device, ftpPort, accessCode});
+    const CliAccessCode accessCode;
+    parser.addOptions({device, ftpPort});
+    accessCode.AddOptions(parser);
     parser.addPositionalArgument(QStringLiteral("get|put"), QStringLiteral("Copy from (get) or to (put) the device."));
     parser.addPositionalArgument(QStringLiteral("REMOTE"), QStringLiteral("The file on the device, e.g. CONFIG/TRANSRPT.CFG."));
     parser.addPositionalArgument(QStringLiteral("LOCAL"), QStringLiteral("The file on this computer."));
@@ -95,9 +97,10 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         return usage(QStringLiteral("the first argument must be get or put"));
     if (!parser.isSet(device))
         return usage(QStringLiteral("--device is required"));
-    if (!parser.isSet(accessCode))
-        return usage(QStringLiteral("--access-code is required"));
     QString error;
+    const std::optional<QString> code = accessCode.Read(parser, &error);
+    if (!code)
+        return usage(error);
     const std::optional<DeviceAddress> address = DeviceAddress::Parse(parser.value(device), &error);
     if (!address)
         return usage(error);
@@ -130,7 +133,7 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         thread = new CDownloadThread;
     else
         thread = new CUploadThread;
-    thread->SetDeviceDefaults(address->Host(), parser.value(accessCode));
+    thread->SetDeviceDefaults(address->Host(), *code);
     thread->SetPort(port);
     thread->SetRemotePath(positional[1]);
     thread->SetLocalPath(viaPartial ? partial.Path() : local);
