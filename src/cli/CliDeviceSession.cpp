@@ -6,6 +6,14 @@
 #include "ProgramCodeTransfer.h"
 #include "ValueFormat.h"
 
+namespace {
+
+// The retries of one contact exchange under --on-error retry: as many as a failing step of a
+// transfer gets.
+constexpr int kContactRetries = 3;
+
+} // namespace
+
 CliDeviceSession::CliDeviceSession(CliContext& ctx)
     : m_ctx(ctx)
     , m_device(QStringLiteral("device"),
@@ -52,8 +60,10 @@ bool CliDeviceSession::ReadOptions(const QCommandLineParser& parser, const QStri
         const QString policy = parser.value(m_onError);
         if (policy == QLatin1String("abort"))
             m_ui.SetErrorPolicy(ConsoleUserInterface::ErrorPolicy::Abort);
-        else if (policy == QLatin1String("retry"))
+        else if (policy == QLatin1String("retry")) {
             m_ui.SetErrorPolicy(ConsoleUserInterface::ErrorPolicy::Retry);
+            m_contactAttempts = 1 + kContactRetries;
+        }
         else if (policy == QLatin1String("ignore"))
             m_ui.SetErrorPolicy(ConsoleUserInterface::ErrorPolicy::Ignore);
         else
@@ -66,6 +76,7 @@ bool CliDeviceSession::ReadOptions(const QCommandLineParser& parser, const QStri
 std::unique_ptr<DeviceConnection> CliDeviceSession::Attach(CquillTrakDoc& doc)
 {
     auto connection = std::make_unique<DeviceConnection>(doc, m_ui);
+    connection->SetContactAttempts(m_contactAttempts);
     connection->SetLinkFactory([this](const CquillTrakDoc&) {
         QString error;
         std::unique_ptr<VandtProtocol> link = m_address->MakeProtocol(m_linkOptions, &error);

@@ -58,6 +58,8 @@ private:
     ConsoleUserInterface m_ui;
     std::optional<DeviceAddress> m_address;
     DeviceAddress::LinkOptions m_linkOptions;
+    // Tries of the contact's exchanges: more under --on-error retry, as for every exchange.
+    int m_contactAttempts = 1;
     QCommandLineOption m_device;
     QCommandLineOption m_timeout;
     QCommandLineOption m_onError;

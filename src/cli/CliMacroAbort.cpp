@@ -3,6 +3,8 @@
 
 #include "TerminalSession.h"
 
+#include <QThread>
+
 #include <atomic>
 #include <csignal>
 
@@ -51,6 +53,10 @@ void CliMacroAbort::RunMacros()
     while (m_session.MacroPending()) {
         g_running.store(true);
         m_session.Step();
+        // A macro that loops on GOTO hands back empty lines: give the processor away briefly
+        // rather than spinning a core.
+        if (m_session.MacroPending() && m_session.InputText().isEmpty())
+            QThread::msleep(1);
     }
     g_running.store(false);
 }

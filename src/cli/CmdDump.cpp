@@ -1,11 +1,14 @@
 // quarrant dump FILE.qcf --device DEV [--section S]: writes a document's programmed program
 // codes to a device (Dump All, or Dump Selected Folder for one section). The device must
 // grant program-mode access: the same enable rule as the desktop's menu decides. A completed
-// dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr.
+// dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr:
+// how many program codes were written, refused by the device and skipped (not programmed,
+// read-only, or ignored after an error). A refused or ignored code makes the exit 1.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
 #include "CliFileArgument.h"
+#include "CommStatusText.h"
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"
@@ -47,16 +50,28 @@ int CmdDump(const QStringList& args, CliContext& ctx)
         return Fail(ctx, session.NotAnsweringText(*connection));
 
     const DocumentCommand command = selected >= 0 ? DocumentCommand::DumpSelectedFolder : DocumentCommand::DumpAll;
-    if (!IsCommandEnabled(doc, command))
+    if (!IsCommandEnabled(doc, command)) {
+        // A lost reply to the program-mode test is no refusal: name what happened.
+        const int probe = connection->ProbeStatus();
+        if (probe > 0 && probe != CommRejected)
+            return Fail(ctx, QStringLiteral("the program-mode test got no answer (%1), nothing was written")
+                                 .arg(CommStatusText(probe)));
         return Fail(ctx, QStringLiteral("the device is %1: it does not grant program-mode access, nothing was written")
                              .arg(ConnectionStateText(doc.connectionState).trimmed()));
+    }
 
     doc.currentSection = selected;
     ProgramCodeTransfer transfer(*connection);
-    const int count = CliDeviceSession::ProgrammedCodeCount(doc, selected);
-    if (transfer.Run(command) != ProgramCodeTransfer::Outcome::Completed)
-        return Fail(ctx, QStringLiteral("the dump did not complete"));
-    session.PrintSummary(QStringLiteral("dump"),
-                         QStringLiteral("%1 program codes of %2 written to %3").arg(count).arg(path, session.Address().Text()));
-    return ExitOk;
+    const bool completed = transfer.Run(command) == ProgramCodeTransfer::Outcome::Completed;
+    const ProgramCodeTransfer::Tally& tally = transfer.Counts();
+    if (!tally.ignored.isEmpty())
+        ctx.err << "quarrant dump: not written after an error: " << tally.ignored.join(QStringLiteral(", ")) << "\n";
+    const QString others = QStringLiteral("%1 refused, %2 skipped (not programmed, read-only or ignored)")
+                               .arg(tally.refused).arg(tally.skipped);
+    if (!completed)
+        return Fail(ctx, QStringLiteral("the dump did not complete: %1 written, %2").arg(tally.written).arg(others));
+    session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 program codes of %2 written to %3")
+                                                     .arg(tally.written).arg(path, session.Address().Text()));
+    ctx.err << "quarrant dump: " << others << "\n";
+    return tally.refused > 0 || !tally.ignored.isEmpty() ? ExitFailure : ExitOk;
 }

@@ -1,4 +1,5 @@
-// quarrant ftp get|put --device tcp:A.B.C.D [--ftp-port N] --access-code CODE REMOTE LOCAL:
+// quarrant ftp get|put --device tcp:A.B.C.D [--ftp-port N] --access-code CODE REMOTE LOCAL
+// (or the code from --access-code-file, QUARRANT_ACCESS_CODE or the terminal, see CliAccessCode.h):
 // copies one file from or to a device's FTP server as user "Quarrant", with the transfer
 // threads the definition editors use (3 connection attempts 3 seconds apart, 3000 ms
 // time-outs). Progress goes to stderr, the result text to stdout.
@@ -12,17 +13,16 @@
 
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
+#include "CliAccessCode.h"
 #include "CliFileArgument.h"
+#include "CliPartialFile.h"
 #include "DeviceAddress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
-#include <QTemporaryFile>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace {
 
@@ -78,9 +78,9 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"),
                                      QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                      QStringLiteral("N"));
-    const QCommandLineOption accessCode(QStringLiteral("access-code"), QStringLiteral("The device's access code."),
-                                        QStringLiteral("CODE"));
-    parser.addOptions({device, ftpPort, accessCode});
+    const CliAccessCode accessCode;
+    parser.addOptions({device, ftpPort});
+    accessCode.AddOptions(parser);
     parser.addPositionalArgument(QStringLiteral("get|put"), QStringLiteral("Copy from (get) or to (put) the device."));
     parser.addPositionalArgument(QStringLiteral("REMOTE"), QStringLiteral("The file on the device, e.g. CONFIG/TRANSRPT.CFG."));
     parser.addPositionalArgument(QStringLiteral("LOCAL"), QStringLiteral("The file on this computer."));
@@ -97,9 +97,10 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         return usage(QStringLiteral("the first argument must be get or put"));
     if (!parser.isSet(device))
         return usage(QStringLiteral("--device is required"));
-    if (!parser.isSet(accessCode))
-        return usage(QStringLiteral("--access-code is required"));
     QString error;
+    const std::optional<QString> code = accessCode.Read(parser, &error);
+    if (!code)
+        return usage(error);
     const std::optional<DeviceAddress> address = DeviceAddress::Parse(parser.value(device), &error);
     if (!address)
         return usage(error);
@@ -123,8 +124,8 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     // The download's file until it is complete, in LOCAL's folder so it can take LOCAL's place.
     // A LOCAL ending in a folder separator only creates that folder: nothing to replace.
     const bool viaPartial = get && !local.endsWith(QLatin1Char('/')) && !local.endsWith(QLatin1Char('\\'));
-    QTemporaryFile partial(local + QStringLiteral(".part-XXXXXX"));
-    if (viaPartial && !partial.open())
+    CliPartialFile partial(local);
+    if (viaPartial && !partial.Create())
         return Fail(ctx, QStringLiteral("Unable to create file %1").arg(local));
 
     CTransferThread* thread = nullptr;
@@ -132,10 +133,10 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
         thread = new CDownloadThread;
     else
         thread = new CUploadThread;
-    thread->SetDeviceDefaults(address->Host(), parser.value(accessCode));
+    thread->SetDeviceDefaults(address->Host(), *code);
     thread->SetPort(port);
     thread->SetRemotePath(positional[1]);
-    thread->SetLocalPath(viaPartial ? partial.fileName() : local);
+    thread->SetLocalPath(viaPartial ? partial.Path() : local);
 
     ProgressPrinter printer;
     QObject::connect(thread, &CTransferThread::ProgressStatus, thread,
@@ -154,19 +155,9 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     thread->FinishTransfer(); // deletes the thread object
     if (failed)
         return Fail(ctx, message);
-    if (viaPartial) {
-        // A replaced file keeps its permissions; a new one gets the usual ones.
-        partial.setPermissions(QFileInfo::exists(local) ? QFile::permissions(local)
-                                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        std::error_code renameError;
-        std::filesystem::rename(std::filesystem::path(partial.fileName().toStdU16String()),
-                                std::filesystem::path(local.toStdU16String()), renameError);
-        if (renameError)
-            return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)")
-                                 .arg(local, QString::fromStdString(renameError.message())));
-        partial.setAutoRemove(false);
-    }
+    QString replaceError;
+    if (viaPartial && !partial.Replace(&replaceError))
+        return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)").arg(local, replaceError));
     ctx.out << message << "\n";
     return ExitOk;
 }

@@ -3,13 +3,17 @@
 // on stderr how many entries went where. With --open a completed transaction log is handed
 // over as the desktop does it (the spreadsheet template when there is one, else the log file
 // opened with its program). When the contact granted program-mode access, the device is
-// logged off again at the end, so the tool leaves it as it found it.
+// logged off again at the end, so the tool leaves it as it found it. The file is replaced only
+// by a complete log; --on-error retry asks a failed entry again (bounded), as read and dump do.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliPartialFile.h"
 #include "CquillTrakDoc.h"
 #include "LogTransfer.h"
 #include "SpreadsheetHandOver.h"
+
+#include <QFileInfo>
 
 int CmdLogs(const QStringList& args, CliContext& ctx)
 {
@@ -55,15 +59,27 @@ int CmdLogs(const QStringList& args, CliContext& ctx)
     if (doc.connectionState < CquillTrakDoc::ReadOnly)
         return Fail(ctx, session.NotAnsweringText(*connection));
 
+    // The log is written beside the target and takes its place only when complete, so a
+    // failed walk never empties or cuts a good file.
+    const QString target = parser.value(output);
+    CliPartialFile partial(target);
+    if (!partial.Create())
+        return Fail(ctx, QStringLiteral("Cannot create \"%1\"").arg(target));
     LogTransfer transfer(*connection);
-    transfer.SetFilePath(parser.value(output));
+    transfer.SetFilePath(partial.Path());
+    bool handOver = false;
     if (parser.isSet(open))
-        transfer.SetTransactionHandOver(SpreadsheetHandOver(&SpreadsheetHandOver::SystemOpen).Callback());
+        transfer.SetTransactionHandOver([&handOver](const QString&) { handOver = true; });
     const LogTransfer::Outcome outcome = transfer.Run(log);
     if (doc.connectionState == CquillTrakDoc::Online)
         connection->LogOff();
     if (outcome != LogTransfer::Outcome::Completed)
-        return Fail(ctx, QStringLiteral("the log was not read completely"));
+        return Fail(ctx, QStringLiteral("the log was not read completely; %1 was left as it was").arg(target));
+    QString error;
+    if (!partial.Replace(&error))
+        return Fail(ctx, QStringLiteral("Cannot replace \"%1\": %2").arg(target, error));
+    if (handOver)
+        SpreadsheetHandOver(&SpreadsheetHandOver::SystemOpen).Callback()(QFileInfo(target).absoluteFilePath());
     session.PrintSummary(QStringLiteral("logs"), QStringLiteral("%1 %2 log entries from %3 written to %4")
                                                      .arg(transfer.LinesWritten())
                                                      .arg(which, session.Address().Text(), parser.value(output)));

@@ -2,7 +2,8 @@
 // terminal's semantics, printing every echo line. With --log the terminal's log is open from
 // the macro's first line on. PROMPT prints its text (stderr) and continues, after Enter when
 // stdin is a terminal. Exit 2 when the macro file is not there, 1 when it could not be loaded
-// or was aborted (Ctrl+C);
+// (or is empty), a GOTO named a label the macro lacks, macros nested too deep, or it was
+// aborted (Ctrl+C, which also ends a macro that loops);
 // device failures inside the macro show as replies and do not stop it.
 #include "CliHandlers.h"
 
@@ -55,5 +56,6 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     abort.RunMacros();
     if (terminal.LastRunAborted())
         return Fail(ctx, QStringLiteral("Macro aborted by user"));
-    return ExitOk;
+    // The reason (a missing label, nesting too deep) is already on stderr.
+    return terminal.LastRunFailed() ? ExitFailure : ExitOk;
 }

@@ -4,6 +4,8 @@
 // as its link settings. The document is saved only when the read completed, so a failed read
 // never replaces a file with half a configuration. Saving while online logs the device off.
 // A one-line summary (how many codes, from where, into which file, how long) goes to stderr.
+// Codes whose failed exchange was ignored (--on-error ignore) keep what they had; the
+// document is saved without them and the exit is 1, naming them.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -70,5 +72,9 @@ int CmdRead(const QStringList& args, CliContext& ctx)
     session.PrintSummary(QStringLiteral("read"), QStringLiteral("%1 program codes read from %2 into %3")
                                                      .arg(CliDeviceSession::ProgrammedCodeCount(doc, selected))
                                                      .arg(session.Address().Text(), path));
+    const QStringList& ignored = transfer.Counts().ignored;
+    if (!ignored.isEmpty())
+        return Fail(ctx, QStringLiteral("%1 program codes not read (left as they were): %2")
+                             .arg(ignored.size()).arg(ignored.join(QStringLiteral(", "))));
     return ExitOk;
 }

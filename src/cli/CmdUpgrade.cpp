@@ -3,8 +3,11 @@
 // its command port; its FTP port is --ftp-port). A missing image file is exit 2. The wizard's
 // questions are answered by --yes (without it the erase warning is declined and nothing
 // happens); "APPINFO.DAT" is written to the current folder. The wizard's messages go to stderr.
+// The access code may also come from --access-code-file, QUARRANT_ACCESS_CODE or the
+// terminal (see CliAccessCode.h).
 #include "CliHandlers.h"
 
+#include "CliAccessCode.h"
 #include "CliDeviceSession.h"
 #include "CliFileArgument.h"
 #include "CquillTrakDoc.h"
@@ -19,12 +22,12 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx)
     CliDeviceSession session(ctx);
     session.AddOptions(parser);
     const QCommandLineOption image(QStringLiteral("image"), QStringLiteral("The firmware image file."), QStringLiteral("FILE"));
-    const QCommandLineOption accessCode(QStringLiteral("access-code"), QStringLiteral("The device's access code."),
-                                        QStringLiteral("CODE"));
+    const CliAccessCode accessCode;
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"),
                                      QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                      QStringLiteral("N"));
-    parser.addOptions({image, accessCode, ftpPort});
+    parser.addOptions({image, ftpPort});
+    accessCode.AddOptions(parser);
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("upgrade"), args, ctx, &exitCode, 0, 0))
         return exitCode;
@@ -38,10 +41,12 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx)
         return usage(QStringLiteral("a firmware upgrade needs a TCP/IP device (tcp:A.B.C.D)"));
     if (!parser.isSet(image))
         return usage(QStringLiteral("--image is required"));
-    if (!parser.isSet(accessCode))
-        return usage(QStringLiteral("--access-code is required"));
     if (!QFileInfo(parser.value(image)).isFile())
         return FailFileArgument(ctx, parser.value(image), QStringLiteral("%1 is not a file").arg(parser.value(image)));
+    QString codeError;
+    const std::optional<QString> code = accessCode.Read(parser, &codeError);
+    if (!code)
+        return usage(codeError);
     InternetSession internet;
     if (parser.isSet(ftpPort)) {
         bool ok = false;
@@ -50,7 +55,7 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx)
             return usage(QStringLiteral("--ftp-port must be a port number 1..65535"));
         internet.SetFtpPort(quint16(n));
     }
-    session.Ui().SetAccessCode(parser.value(accessCode));
+    session.Ui().SetAccessCode(*code);
 
     CquillTrakDoc doc;
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);

@@ -146,9 +146,11 @@ TEST_P(ConfigDeviceLineTest, DumpAllMakesAFreshSimulatorEqualTheDocument)
 
     ProgramCodeTransfer transfer(s.connection);
     ASSERT_EQ(transfer.DumpAll(), ProgramCodeTransfer::Outcome::Completed);
-    // The device's clock cannot be set this way; everything else is taken.
-    EXPECT_EQ(s.ui.MessageTexts(),
-              (QStringList{QStringLiteral("Unable to write 101 Date{O}"), QStringLiteral("Unable to write 102 Time{O}")}));
+    // The device's clock cannot be set this way; its codes are skipped without a message and
+    // everything else is taken.
+    EXPECT_EQ(s.ui.MessageTexts(), QStringList());
+    EXPECT_EQ(transfer.Counts().skipped, 2);
+    EXPECT_EQ(transfer.Counts().refused, 0);
 
     ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
     CquillTrakDoc device;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -141,4 +142,56 @@ TEST(FtpCliTest, GetReplacesTheLocalFileOnlyWithACompleteFile)
                      QStringLiteral("--access-code"), QStringLiteral("77"), QStringLiteral("CONFIG/DATA.CFG"), good});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--ftp-port"))) << qPrintable(r.err);
+}
+
+TEST(FtpCliTest, TheAccessCodeComesFromAFileOrTheEnvironmentInsteadOfTheCommandLine)
+{
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    QString ftpPort;
+    ASSERT_NO_FATAL_FAILURE(StartWithFtp(sim, root, &ftpPort));
+    const QString local = sim.TempPath(QStringLiteral("CODES.CFG"));
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("content");
+    }
+    auto writeCode = [&sim](const char* name, const QByteArray& text) {
+        const QString path = sim.TempPath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    };
+    const QString goodFile = writeCode("good.code", "77\n");
+    const QString badFile = writeCode("bad.code", "78\n");
+    QProcessEnvironment withCode = QProcessEnvironment::systemEnvironment();
+    withCode.insert(QStringLiteral("QUARRANT_ACCESS_CODE"), QStringLiteral("77"));
+    QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
+    without.remove(QStringLiteral("QUARRANT_ACCESS_CODE"));
+
+    const struct {
+        const char* name;
+        QStringList codeArgs;
+        QProcessEnvironment env;
+        int exitCode;
+    } cases[] = {
+        {"file", {QStringLiteral("--access-code-file"), goodFile}, without, 0},
+        {"environment", {}, withCode, 0},
+        {"wrong code in the file", {QStringLiteral("--access-code-file"), badFile}, without, 1},
+        {"no code anywhere (no terminal)", {}, without, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList args = QStringList{QStringLiteral("ftp"), QStringLiteral("put"), QStringLiteral("--device"),
+                                             QStringLiteral("tcp:127.0.0.1"), QStringLiteral("--ftp-port"), ftpPort}
+            + c.codeArgs + QStringList{QStringLiteral("CONFIG/CODES.CFG"), local};
+        // The code never stands on the command line, where every local user could read it.
+        EXPECT_FALSE(args.contains(QStringLiteral("77")));
+        testsupport::CliOptions options;
+        options.env = c.env;
+        const testsupport::CliRun r = testsupport::RunCli(args, options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
+    }
+    EXPECT_TRUE(QFile::exists(QDir(root).filePath(QStringLiteral("CONFIG/CODES.CFG"))));
 }

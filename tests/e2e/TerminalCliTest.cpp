@@ -1,14 +1,18 @@
 // quarrant macro and quarrant terminal against the simulator: the exact echo lines of typed
 // and macro lines (address digits, a nested PLAY's indentation and the return after it,
 // GOTO forward and to a label on the last line), WAITFOR against scripted status flags,
-// DELAY, the log file, SHELL, the "PT" report capture, and a macro that cannot be loaded.
+// DELAY, the log file, SHELL, the "PT" report capture, a macro that cannot be loaded, faulty
+// macros (empty, a missing label, endless nesting) and Ctrl+C ending a loop.
 #include "CliRun.h"
 #include "SimProcess.h"
 #include "TerminalSession.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -123,6 +127,48 @@ TEST_F(TerminalCliTest, AMissingMacroFails)
     const CliRun r = Quarrant(m_dir.path(), QStringList{QStringLiteral("macro"), QStringLiteral("NOPE")} + Device());
     EXPECT_EQ(r.exitCode, 2); // a file that is not there, as for every command that reads one
     EXPECT_TRUE(r.err.contains(QStringLiteral("Error executing NOPE... File not found"))) << qPrintable(r.err);
+}
+
+TEST_F(TerminalCliTest, FaultyMacrosExitOneWithAMessage)
+{
+    Start();
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* message;
+    } cases[] = {
+        {"EMPTY.MAC", "", "Error executing EMPTY.MAC... The macro file is empty"},
+        {"JUMP.MAC", "ECHO a\nGOTO NOWHERE\nECHO b\n", "Error executing JUMP.MAC... Label not defined"},
+        {"FIRST.MAC", "GOTO NOWHERE\nECHO b\n", "Error executing FIRST.MAC... Label not defined"},
+        {"SELF.MAC", "ECHO again\nPLAY SELF.MAC\n", "Error executing SELF.MAC... Macros nested more than 16 deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_dir, QString::fromLatin1(c.name), c.text);
+        const CliRun r = Quarrant(m_dir.path(), QStringList{QStringLiteral("macro"), QString::fromLatin1(c.name)} + Device());
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+        EXPECT_FALSE(r.out.contains(Printed({Echo(0, "b", "")}))) << r.out.constData();
+    }
+}
+
+TEST_F(TerminalCliTest, CtrlCEndsAMacroThatLoops)
+{
+    Start();
+    WriteFile(m_dir, QStringLiteral("LOOP.MAC"), "A:\nGOTO A\n");
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(testsupport::CliPath(), QStringList{QStringLiteral("macro"), QStringLiteral("LOOP")} + Device());
+    ASSERT_TRUE(p.waitForStarted());
+    p.closeWriteChannel();
+    EXPECT_FALSE(p.waitForFinished(1000)); // it loops until interrupted
+    ::kill(pid_t(p.processId()), SIGINT);
+    const bool ended = p.waitForFinished(10000);
+    if (!ended)
+        p.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("Macro aborted by user")));
 }
 
 TEST_F(TerminalCliTest, TerminalExecutesTypedLinesUntilExit)

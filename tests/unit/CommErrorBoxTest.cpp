@@ -32,7 +32,7 @@ TEST(CommErrorBoxTest, PortThatCannotOpenShowsCode1UnderDefaultHeading)
     EXPECT_EQ(ui.messages[0].text, "Error on serial device at port 3: - Cannot open Communications Port");
     EXPECT_EQ(ui.messages[0].caption, "");
     EXPECT_EQ(ui.messages[1].text,
-              QStringLiteral("Error on serial device at port %1: - Cannot open Communications Port").arg(closedPort));
+              QStringLiteral("Error on TCP/IP device 127.0.0.1:%1: - Cannot open Communications Port").arg(closedPort));
     EXPECT_EQ(ui.messages[1].buttons, Buttons::AbortRetryIgnore);
     EXPECT_EQ(ui.messages[1].icon, Icon::Error);
 }
@@ -64,7 +64,7 @@ TEST(CommErrorBoxTest, ProtocolShowsRejectionItselfAndLeavesOtherFailuresToThePo
 
     EXPECT_EQ(ui.MessageTexts(),
               QStringList({"Command Rejected -  - No Transaction Ever Done", "Write failed - No Transaction Ever Done",
-                           QStringLiteral("Error on serial device at port %1: - Timeout waiting for response")
+                           QStringLiteral("Error on TCP/IP device 127.0.0.1:%1: - Timeout waiting for response")
                                .arg(tcpPort)}));
     EXPECT_EQ(ui.messages[2].buttons, Buttons::AbortRetryIgnore);
     EXPECT_EQ(ui.messages[2].icon, Icon::Warning);

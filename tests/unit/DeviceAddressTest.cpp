@@ -1,5 +1,7 @@
 // Device address texts: the forms that parse, what they name, and the ones refused.
+#include "CommTemporarySettings.h"
 #include "DeviceAddress.h"
+#include "VandtProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,18 @@ TEST(DeviceAddressTest, MalformedFormsAreRefusedWithAReason)
         EXPECT_FALSE(DeviceAddress::Parse(QString::fromLatin1(text), &error)) << text;
         EXPECT_FALSE(error.isEmpty()) << text;
     }
+}
+
+TEST(DeviceAddressTest, AComPortWithAnEmptyDeviceSettingSaysSo)
+{
+    CommTemporarySettings settings;
+    CommTemporarySettings::Set(QStringLiteral("COM2_Device"), QString());
+    QString error;
+    const std::optional<DeviceAddress> a = DeviceAddress::Parse(QStringLiteral("com2"), &error);
+    ASSERT_TRUE(a) << qPrintable(error);
+    EXPECT_EQ(a->MakeProtocol({}, &error), nullptr);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("COM2 has no device in the settings (COM2_Device is empty)")))
+        << qPrintable(error);
 }
 
 } // namespace

@@ -73,6 +73,13 @@ TEST(EditChecks, GeneralDialogChecksOnOk)
         {11, 721, "4294967295", nullptr, nullptr},
         {11, 721, "-1", "Enter a number between 0 and 4.29497e+009.", nullptr},
         {4, 402, "nan", "Enter a number between -9.99 and 9.99.", nullptr},
+        // What would not be stored as typed.
+        {5, 143, "0x10", "Enter a number between 0 and 250.", nullptr},  // atof 16, stores 0
+        {5, 143, "1e2", "Enter a number between 0 and 250.", nullptr},   // atof 100, stores 1
+        {11, 721, "4294967296", "Enter a number between 0 and 4.29497e+009.", nullptr},
+        {5, 131, "-0", "Enter a number between 0 and 99.", nullptr},
+        {1, 102, "-0.0", "Enter a number between 0 and 999.99.", nullptr},
+        {4, 402, "-0", nullptr, nullptr},                                // the range allows a sign
     };
     for (const Case& c : cases) {
         const ParamDef& def = Def(c.section, c.number);
@@ -84,6 +91,33 @@ TEST(EditChecks, GeneralDialogChecksOnOk)
             EXPECT_EQ(message, std::nullopt) << def.name << " " << c.text;
         EXPECT_EQ(text, QString::fromLatin1(c.after ? c.after : c.text)) << def.name;
     }
+}
+
+TEST(EditChecks, TextsHoldOnlyCharactersTheDeviceCanCarry)
+{
+    const ParamDef& def = Def(5, 121); // Text, at most 21 characters
+    const QString framing = QStringLiteral("Enter no line breaks, tabs, control characters or '*'.");
+    const struct {
+        QString text;
+        std::optional<QString> message;
+    } cases[] = {
+        {QStringLiteral("Tank 3 \u00e9t\u00e9 #1"), std::nullopt}, // Latin-1 letters are fine
+        {QStringLiteral("a\rb"), framing},
+        {QStringLiteral("a\nb"), framing},
+        {QStringLiteral("a\tb"), framing},
+        {QStringLiteral("a*b"), framing},
+        {QStringLiteral("a\u20acb"), QStringLiteral("'\u20ac' is not a character the device can hold (Latin-1 only).")},
+    };
+    for (const auto& c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(CheckGeneralEdit(def, text), c.message) << c.text.toStdString();
+    }
+    // The offline store (the dialogs' and the command line's path) refuses them as well.
+    Document document;
+    DBParam& p = document.Param(5, 121);
+    const QString before = FormatValue(p, document.image);
+    EXPECT_EQ(ParamEdit::StoreOffline(document.image, p, QStringLiteral("a*b"), std::nullopt), framing);
+    EXPECT_EQ(FormatValue(p, document.image), before);
 }
 
 TEST(EditChecks, OptionNumberMustLieInTheRange)

@@ -90,8 +90,9 @@ TEST(FirmwareUpgradeTest, RevisionFileNumbers)
     for (const Case& c : cases) {
         const std::optional<float> r = UpdateCheck::ParseRevision(c.text);
         ASSERT_EQ(r.has_value(), c.revision.has_value()) << c.text.constData();
-        if (r)
+        if (r) {
             EXPECT_FLOAT_EQ(*r, *c.revision) << c.text.constData();
+        }
     }
 }
 
@@ -126,8 +127,9 @@ TEST(FirmwareUpgradeTest, StopsBeforeContactingTheDevice)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString image = dir.filePath(QStringLiteral("UPIMG.BIN"));
-        if (!c.image.isEmpty())
+        if (!c.image.isEmpty()) {
             ASSERT_TRUE(WriteFile(image, c.image));
+        }
 
         CquillTrakDoc doc;
         doc.port = 0;
@@ -154,6 +156,8 @@ TEST(FirmwareUpgradeTest, StopsBeforeContactingTheDevice)
         EXPECT_TRUE(ui.paneMessages.empty());
         EXPECT_EQ(doc.connectionState, CquillTrakDoc::StateNone);
         EXPECT_EQ(internet.ReceiveTimeout(), 1234);
+        // No descriptor is left behind for an image that was not taken.
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("APPINFO.DAT"))));
     }
 }
 

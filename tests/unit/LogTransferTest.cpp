@@ -110,6 +110,17 @@ TEST_F(LogTest, EventLogEndsOnRejectionOrFailure)
     ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::CommError);
     EXPECT_EQ(ReadAll(path), QByteArray("e4\r\n"));
     EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, UserInterface::Buttons::AbortRetryIgnore);
+
+    // Retry asks for the same entry again and the log goes on, each line once.
+    ui.fileAnswers = {path};
+    ui.messages.clear();
+    ui.answers = {UserInterface::Retry};
+    s.device.script["ER 3"] = {FakeReply::Timeout()};
+    s.device.script.erase("ER 2");
+    ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::Completed);
+    EXPECT_EQ(ReadAll(path), QByteArray("e4\r\ne3\r\ne2\r\ne1\r\n"));
+    EXPECT_EQ(ui.messages.size(), 1u);
 
     // Cancel keeps what was written.
     ui.fileAnswers = {path};

@@ -217,13 +217,20 @@ TEST_F(TransferTest, AbortRetryIgnoreOnAFailedReply)
     EXPECT_EQ(ui.messages[0].buttons, UserInterface::Buttons::AbortRetryIgnore);
     EXPECT_EQ(FormatValue(*p, s.doc.Image()).toLatin1(), s.device.values[Key(*p)]);
 
-    // Ignore stores an empty value and goes on.
+    // Ignore goes on and leaves the code as it was (here: the value read before), named in the
+    // counts; a code never read stays unprogrammed.
     ui.messages.clear();
     s.device.script[command] = {{CommProtocolError, {}, 0, false}};
     ui.answers = {UserInterface::Ignore};
-    ASSERT_EQ(Run(DocumentCommand::ReadSelectedFolder), ProgramCodeTransfer::Outcome::Completed);
+    ProgramCodeTransfer ignoring(s.connection);
+    s.doc.Sections().ClearProgrammed();
+    ASSERT_EQ(ignoring.ReadSelectedFolder(), ProgramCodeTransfer::Outcome::Completed);
     EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("Protocol error in response")});
-    EXPECT_EQ(FormatValue(*p, s.doc.Image()), EmptyText(*p));
+    EXPECT_EQ(FormatValue(*p, s.doc.Image()).toLatin1(), s.device.values[Key(*p)]);
+    EXPECT_NE(FormatValue(*p, s.doc.Image()), EmptyText(*p));
+    EXPECT_FALSE(p->programmed);
+    EXPECT_TRUE(params[2]->programmed);
+    EXPECT_EQ(ignoring.Counts().ignored, QStringList{QString::fromLatin1(p->def->name)});
 
     // Abort stops the walk; what was read stays and the document is modified.
     s.doc.Sections().ClearProgrammed();

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 bool InRange(const ParamDef& def, float value)
@@ -13,14 +15,14 @@ bool InRange(const ParamDef& def, float value)
     return value >= def.minimum && value <= def.maximum;
 }
 
-// The value that StoreValue will keep for this text, as a single, for the integer types.
-std::optional<float> StoredInteger(const ParamDef& def, const QString& text)
+// The value that StoreValue will keep for this text, for the integer types.
+std::optional<double> StoredInteger(const ParamDef& def, const QString& text)
 {
     switch (def.Type()) {
-    case 1: case 6: case 9: return static_cast<float>(static_cast<uint32_t>(LeadingInt(text)) & 0xFFu);
-    case 2: case 7: return static_cast<float>(static_cast<uint32_t>(LeadingInt(text)) & 0xFFFFu);
-    case 3: return static_cast<float>(LeadingInt(text));
-    case 8: return static_cast<float>(LeadingUnsigned(text));
+    case 1: case 6: case 9: return static_cast<double>(static_cast<uint32_t>(LeadingInt(text)) & 0xFFu);
+    case 2: case 7: return static_cast<double>(static_cast<uint32_t>(LeadingInt(text)) & 0xFFFFu);
+    case 3: return static_cast<double>(LeadingInt(text));
+    case 8: return static_cast<double>(LeadingUnsigned(text));
     default: return std::nullopt;
     }
 }
@@ -35,6 +37,11 @@ QString TextLengthMessage(const ParamDef& def)
 QString TimeTextMessage()
 {
     return QStringLiteral("Must be valid time string of form HH:MMT where T=A (AM), P (PM) or M (Military)");
+}
+
+QString TextCharactersMessage()
+{
+    return QStringLiteral("Enter no line breaks, tabs, control characters or '*'.");
 }
 
 QString NumberRangeMessage(const ParamDef& def)
@@ -55,6 +62,20 @@ std::optional<QString> CheckTextLength(const ParamDef& def, const QString& text)
     return std::nullopt;
 }
 
+std::optional<QString> CheckTextCharacters(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // The device's replies end at CR or LF, separate fields with blanks and tabs and use
+        // '*' as a marker, so such a character would cut or empty the value on the device.
+        if (u < 0x20 || u == 0x7F || u == u'*')
+            return TextCharactersMessage();
+        if (u > 0xFF)
+            return QStringLiteral("'%1' is not a character the device can hold (Latin-1 only).").arg(c);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> CheckNumberRange(const ParamDef& def, const QString& text)
 {
     const bool real = def.Type() == 4 || def.Type() == 5;
@@ -64,10 +85,21 @@ std::optional<QString> CheckNumberRange(const ParamDef& def, const QString& text
         if (comma >= 0)
             typed[comma] = QLatin1Char('.');
     }
-    if (!InRange(def, ToSingle(LeadingReal(typed))))
+    const double number = LeadingReal(typed);
+    if (!InRange(def, ToSingle(number)))
         return NumberRangeMessage(def);
-    if (const std::optional<float> stored = StoredInteger(def, text); stored && !InRange(def, *stored))
+    // A minus sign in a range that starts at zero cannot be stored as typed ("-0" would be 0).
+    if (std::signbit(number) && def.minimum >= 0)
         return NumberRangeMessage(def);
+    if (const std::optional<double> stored = StoredInteger(def, text)) {
+        if (!InRange(def, static_cast<float>(*stored)))
+            return NumberRangeMessage(def);
+        // The whole number read must be the one stored: "0x10" reads as 16 but stores 0, and
+        // 4294967296 or 256 would be clamped or cut to what the type holds. Decimals are
+        // dropped as always ("2.7" stores 2).
+        if (std::trunc(number) != *stored)
+            return NumberRangeMessage(def);
+    }
     return std::nullopt;
 }
 
@@ -82,6 +114,8 @@ std::optional<QString> CheckGeneralEdit(const ParamDef& def, QString& text)
 {
     if (def.Type() == 0) {
         if (std::optional<QString> message = CheckTextLength(def, text))
+            return message;
+        if (std::optional<QString> message = CheckTextCharacters(text))
             return message;
         if (IsTimeOfDayCode(def) && !CheckTimeText(text))
             return TimeTextMessage();

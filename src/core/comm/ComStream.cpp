@@ -13,9 +13,10 @@ int ComStream::ShowErrorBox(UserInterface& ui, const QString& context, UserInter
                       UserInterface::Icon::Information);
         return UserInterface::Abort;
     }
-    const QString heading = context.isEmpty()
-        ? QStringLiteral("Error on %1%2:").arg(QStringLiteral("serial device at port "), PortLabel())
-        : context;
+    // A TCP/IP link names its host and port; "serial device" would send the user to the wrong
+    // cable.
+    const QString device = IsNetwork() ? QStringLiteral("TCP/IP device ") : QStringLiteral("serial device at port ");
+    const QString heading = context.isEmpty() ? QStringLiteral("Error on %1%2:").arg(device, PortLabel()) : context;
     return ui.MessageBox(QStringLiteral("%1 - %2").arg(heading, CommStatusText(m_status)), QString(), buttons,
                          icon);
 }

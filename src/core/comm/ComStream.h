@@ -43,7 +43,8 @@ public:
 
     // Shows the last failure in a message box and returns the button pressed. Status 6 shows
     // the platform's error text under "Communications Error" and returns Abort; any other code
-    // shows "%1 - %2" with the context (default "Error on serial device at port N:") and the
+    // shows "%1 - %2" with the context (default "Error on serial device at port N:", or "Error on
+    // TCP/IP device HOST:PORT:" for a network link) and the
     // code's CommStatusText, with the caller's buttons and icon.
     int ShowErrorBox(UserInterface& ui, const QString& context = QString(),
                      UserInterface::Buttons buttons = UserInterface::Buttons::Ok,
@@ -58,8 +59,8 @@ public:
     QString LastErrorText() const { return m_lastErrorText; }
 
 protected:
-    // What follows "Error on serial device at port " in the default error heading: the port
-    // number (the TCP port number for a TCP/IP port) or the device path.
+    // What names the port in the default error heading: the port number or the device path of
+    // a serial port, "host:port" of a TCP/IP port.
     virtual QString PortLabel() const = 0;
 
     int m_status = 0;

@@ -155,6 +155,14 @@ std::unique_ptr<VandtProtocol> DeviceAddress::MakeProtocol(const LinkOptions& op
     LineSettings settings;
     int kind = CommSettings::kDefaultProtocolKind;
     if (m_kind == Kind::ComPort) {
+        // An empty device setting would open the current folder and fail with a misleading
+        // "Is a directory"; say what is missing instead.
+        if (CommSettings::DeviceName(m_portNumber).trimmed().isEmpty()) {
+            *error = QStringLiteral("COM%1 has no device in the settings (COM%1_Device is empty); set it to the "
+                                    "serial device's path, such as /dev/ttyUSB0")
+                         .arg(m_portNumber);
+            return nullptr;
+        }
         settings = CommSettings::ReadLineSettings(m_portNumber, CommSettings::DocumentDefaultModeText());
         kind = CommSettings::ReadProtocolKind(m_portNumber);
     }

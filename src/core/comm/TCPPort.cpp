@@ -98,5 +98,5 @@ QString TCPPort::StatusText(int) const
 
 QString TCPPort::PortLabel() const
 {
-    return QString::number(m_tcpPort);
+    return QStringLiteral("%1:%2").arg(m_host).arg(m_tcpPort);
 }

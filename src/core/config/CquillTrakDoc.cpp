@@ -6,6 +6,7 @@
 #include "CquillTrakDoc.h"
 
 #include "CFileHeader.h"
+#include "RegularFile.h"
 #include "UserInterface.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@
 
 namespace {
 
-// Larger than any configuration data file can sensibly be; refused without reading it.
+// Larger than any configuration data file can sensibly be; refused after reading one byte more.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr uint8_t kHighestSecurityLevel = 3;
 
@@ -252,18 +253,17 @@ bool CquillTrakDoc::SaveFile(const QString& path, QString* error)
 
 bool CquillTrakDoc::OpenFile(const QString& path, UserInterface& ui, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    QByteArray data;
+    QString why;
+    const FileRead read = ReadRegularFile(path, kMaxFileSize, &data, &why);
+    if (read != FileRead::Ok) {
+        if (error) {
+            *error = read == FileRead::TooLarge
+                ? QString::fromLatin1(kUnexpectedFormat)
+                : QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), why);
+        }
         return false;
     }
-    if (file.size() > kMaxFileSize) {
-        if (error)
-            *error = QString::fromLatin1(kUnexpectedFormat);
-        return false;
-    }
-    const QByteArray data = file.readAll();
     if (!Load(data, ui)) {
         if (error)
             *error = QString::fromLatin1(kUnexpectedFormat);

@@ -1,6 +1,7 @@
 // Contacting, identifying and probing the device (see DeviceConnection.h).
 #include "DeviceConnection.h"
 
+#include "CommStatusText.h"
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
 #include "FirmwareTable.h"
@@ -95,14 +96,9 @@ int DeviceConnection::Connect(bool probe)
         }
     }
 
-    if (!m_link->Send(kIdentifyCommand)) {
-        ShowMessage(QStringLiteral("Ready"));
-        SetState(CquillTrakDoc::Offline);
-        return m_doc.connectionState;
-    }
     ShowMessage(QStringLiteral("Attempting to contact Corvantix.net Liquid - waiting for reply..."));
     QByteArray identifyReply;
-    if (m_link->Receive(identifyReply) != 0) {
+    if (ContactExchange(kIdentifyCommand, identifyReply) != 0) {
         ShowMessage(QStringLiteral("Ready"));
         SetState(CquillTrakDoc::Offline);
         return m_doc.connectionState;
@@ -126,7 +122,8 @@ int DeviceConnection::Connect(bool probe)
         ShowMessage(QStringLiteral("Testing for Program mode access..."));
         const QByteArray command = ProbeCommand(identifyReply);
         QByteArray reply;
-        if (!command.isEmpty() && m_link->Send(command) && m_link->Receive(reply) == 0)
+        m_probeStatus = command.isEmpty() ? -1 : ContactExchange(command, reply);
+        if (m_probeStatus == 0)
             SetState(CquillTrakDoc::Online);
         ShowMessage(QStringLiteral("Ready"));
     }
@@ -138,7 +135,7 @@ float DeviceConnection::QueryRevision()
     if (!m_link)
         return -1.0f;
     QByteArray reply;
-    if (!m_link->Send("GP") || m_link->Receive(reply) != 0)
+    if (ContactExchange("GP", reply) != 0)
         return -1.0f;
     const float revision = FirmwareTable::Revision(FirmwareTable::ParseChecksum(reply.mid(kRevisionOffset)));
     if (revision < 0)
@@ -146,6 +143,28 @@ float DeviceConnection::QueryRevision()
     m_doc.deviceRevision = revision;
     m_doc.UpdateAllViews();
     return revision;
+}
+
+int DeviceConnection::ContactExchange(const QByteArray& command, QByteArray& reply)
+{
+    int status = CommIoError;
+    for (int attempt = 0; attempt < m_contactAttempts; ++attempt) {
+        // A link whose connection dropped is made anew before the next attempt.
+        if (attempt > 0 && (!m_link || !m_link->Port().IsOpen())) {
+            m_link.reset();
+            m_link = MakeLink();
+            if (!m_link)
+                return CommIoError;
+        }
+        if (!m_link->Send(command)) {
+            status = m_link->Status() == CommOk || m_link->Status() == CommRejected ? CommIoError : m_link->Status();
+            continue;
+        }
+        status = m_link->Receive(reply);
+        if (status == CommOk || status == CommRejected)
+            return status;
+    }
+    return status;
 }
 
 bool DeviceConnection::LogOff()

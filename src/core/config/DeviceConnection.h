@@ -61,6 +61,13 @@ public:
     // address). The command-line tool reaches devices by path or by a TCP port of its own;
     // tests shorten time-outs. ApplyOptions returns to the default.
     void SetLinkFactory(LinkFactory factory) { m_factory = std::move(factory); }
+    // How often the contact's exchanges (identify, revision, program-mode probe) are tried
+    // when a reply is lost or the link dropped; a refusal is an answer and is never retried.
+    // 1 (the default) tries once, as the desktop does; a link that dropped is made anew.
+    void SetContactAttempts(int attempts) { m_contactAttempts = attempts < 1 ? 1 : attempts; }
+    // The status of the last program-mode probe: 0 accepted, 8 refused (the device is read
+    // only), another failure status when its reply was lost; -1 when none was sent.
+    int ProbeStatus() const { return m_probeStatus; }
 
     // The texts of the status-bar panes: the state text, and the port's StatusText for the
     // link's unit address (empty without a link).
@@ -80,9 +87,13 @@ private:
     void SetState(int state);
     void ShowMessage(const QString& text);
     std::unique_ptr<VandtProtocol> MakeLink() const;
+    // One exchange of the contact, tried up to m_contactAttempts times; the reply's status.
+    int ContactExchange(const QByteArray& command, QByteArray& reply);
 
     CquillTrakDoc& m_doc;
     UserInterface& m_ui;
     std::unique_ptr<VandtProtocol> m_link;
     LinkFactory m_factory;
+    int m_contactAttempts = 1;
+    int m_probeStatus = -1;
 };

@@ -140,15 +140,17 @@ FirmwareUpgrade::Outcome FirmwareUpgrade::Run()
         return Fail(QStringLiteral("This UPIMG.BIN is unrecognized by Quarrant Liquid... Unable to upgrade. \n Refer to "
                                    "XN27705 for upgrade instructions ."));
 
-    QSaveFile descriptor(m_descriptorPath);
-    if (!descriptor.open(QIODevice::WriteOnly) || descriptor.write(DescriptorBytes(*image)) != 8 || !descriptor.commit())
-        return Fail(QStringLiteral("Error creating APPINFO.DAT... Unable to upgrade. \n Refer to XN27705 for upgrade "
-                                   "instructions"));
-
     const float imageRevision = FirmwareTable::Revision(image->crc);
     if (imageRevision < 0)
         return Fail(QStringLiteral("This UPIMG.BIN is unrecognized by Quarrant Liquid... Unable to upgrade. \n Refer to "
                                    "XN27705 for upgrade instructions ."));
+
+    // The descriptor is written only for an image that is accepted, so a refused image never
+    // leaves (or replaces) one behind.
+    QSaveFile descriptor(m_descriptorPath);
+    if (!descriptor.open(QIODevice::WriteOnly) || descriptor.write(DescriptorBytes(*image)) != 8 || !descriptor.commit())
+        return Fail(QStringLiteral("Error creating APPINFO.DAT... Unable to upgrade. \n Refer to XN27705 for upgrade "
+                                   "instructions"));
 
     const int state = m_connection.Connect(true);
     if (state == CquillTrakDoc::ReadOnly)

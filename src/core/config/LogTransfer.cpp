@@ -54,6 +54,16 @@ uint32_t PreviousTransaction(uint32_t n)
     return n == 1 ? kLastTransactionNumber : n - 1;
 }
 
+// One command and its reply: the reply's status, or the port's failure when the command
+// could not be sent (never "accepted" or "rejected" then).
+int Exchange(VandtProtocol& link, const QByteArray& command, QByteArray& reply)
+{
+    if (link.Send(command))
+        return link.Receive(reply);
+    const int status = link.Status();
+    return status == CommOk || status == CommRejected ? CommIoError : status;
+}
+
 } // namespace
 
 LogTransfer::LogTransfer(DeviceConnection& connection)
@@ -116,10 +126,10 @@ bool LogTransfer::WriteBytes(QFile& file, const QByteArray& bytes)
     return false;
 }
 
-LogTransfer::Outcome LogTransfer::EntryFailure(VandtProtocol& link)
+bool LogTransfer::RetryEntry(VandtProtocol& link)
 {
-    link.ShowErrorBox(m_ui);
-    return Outcome::CommError;
+    return link.ShowErrorBox(m_ui, QString(), UserInterface::Buttons::AbortRetryIgnore, UserInterface::Icon::Warning)
+        == UserInterface::Retry;
 }
 
 LogTransfer::Outcome LogTransfer::EventOrAudit(Log log)
@@ -146,16 +156,14 @@ LogTransfer::Outcome LogTransfer::EventOrAudit(Log log)
 
     // An empty log (latest number 0) leaves an empty file: there is no entry 0 to ask for.
     while (n > 0) {
-        if (!link->Send(Command(texts.entryCommand, n))) {
-            outcome = EntryFailure(*link);
-            break;
-        }
         QByteArray entry;
-        const int status = link->Receive(entry);
+        const int status = Exchange(*link, Command(texts.entryCommand, n), entry);
         if (status == CommRejected)
             break;
         if (status != CommOk) {
-            outcome = EntryFailure(*link);
+            if (RetryEntry(*link))
+                continue; // the same entry again: nothing of it was written
+            outcome = Outcome::CommError;
             break;
         }
         if (!WriteBytes(file, entry.mid(kEntryOffset) + kLineEnd)) {
@@ -204,16 +212,14 @@ LogTransfer::Outcome LogTransfer::Transactions()
     uint32_t n = first;
     for (;;) {
         m_ui.ProgressSetText(message.arg(n));
-        if (!link->Send(Command("TR", n))) {
-            outcome = EntryFailure(*link);
-            break;
-        }
         QByteArray record;
-        int status = link->Receive(record);
+        int status = Exchange(*link, Command("TR", n), record);
         if (status == CommRejected)
             break;
         if (status != CommOk) {
-            outcome = EntryFailure(*link);
+            if (RetryEntry(*link))
+                continue; // the same record again: nothing of it was written
+            outcome = Outcome::CommError;
             break;
         }
         QByteArray line = record.mid(kTransactionOffset);
@@ -227,16 +233,15 @@ LogTransfer::Outcome LogTransfer::Transactions()
         }
         ++m_lines;
 
-        // The user data asked for once more: its rejection ends the log.
-        if (!link->Send(Command("TU", n))) {
-            outcome = EntryFailure(*link);
-            break;
-        }
-        status = link->Receive(userData);
+        // The user data asked for once more: its rejection ends the log. A retry asks only
+        // this again, as the record's line is written already.
+        do {
+            status = Exchange(*link, Command("TU", n), userData);
+        } while (status != CommOk && status != CommRejected && RetryEntry(*link));
         if (status == CommRejected)
             break;
         if (status != CommOk) {
-            outcome = EntryFailure(*link);
+            outcome = Outcome::CommError;
             break;
         }
 

@@ -8,8 +8,9 @@
 //
 // Invariants: the file is created anew only after the latest-number exchange succeeded and a
 // file was chosen; what was written stays after Cancel or a failure. Only accepted replies are
-// ever written: a reply failure other than a rejection stops the walk with a message, so no
-// line repeats an earlier reply. A transaction walk visits every number at most once.
+// ever written: a reply failure other than a rejection asks Abort / Retry / Ignore; Retry
+// asks for the same entry again, anything else stops the walk, so no line repeats an earlier
+// reply. A transaction walk visits every number at most once.
 #pragma once
 
 #include <QString>
@@ -62,8 +63,8 @@ private:
     // error, with the outcome set.
     bool CreateFile(QFile& file, const QString& suffix, const QString& dialogTitle, Outcome& outcome);
     bool WriteBytes(QFile& file, const QByteArray& bytes);
-    // Shows a failed entry exchange; returns CommError.
-    Outcome EntryFailure(VandtProtocol& link);
+    // Asks Abort / Retry / Ignore after a failed entry exchange: true to ask for it again.
+    bool RetryEntry(VandtProtocol& link);
 
     DeviceConnection& m_connection;
     CquillTrakDoc& m_doc;

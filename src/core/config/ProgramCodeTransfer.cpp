@@ -144,11 +144,20 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
     }
 
     m_stored = false;
+    m_tally = Tally();
     Outcome outcome = Outcome::Completed;
     for (DBParam* p = range.first; p && p != range.end;) {
         const Step step = read ? ReadOne(kind, *p, outcome) : DumpOne(kind, *p, outcome);
-        if (step == Step::Retry)
+        if (step == Step::Retry) {
+            // A connection that dropped is made anew (the retries asked of the user bound
+            // this), so the walk goes on where it stopped; a dump asks for program mode again.
+            const VandtProtocol* link = m_connection.Link();
+            if (!link || !link->Port().IsOpen() || link->Status() == CommIoError) {
+                m_connection.DropLink();
+                m_connection.Connect(!read);
+            }
             continue;
+        }
         if (step == Step::Stop)
             break;
         p = p->next;
@@ -205,7 +214,9 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
         case UserInterface::Retry:
             return Step::Retry;
         case UserInterface::Ignore:
-            break;
+            // Nothing was read: the code keeps what it had, programmed or not.
+            m_tally.ignored << Name(p);
+            return Step::Next;
         default:
             outcome = Outcome::Aborted;
             return Step::Stop;
@@ -237,8 +248,13 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     } else if (levelStatus != CommRejected) {
         // A rejected or ignored "XV" leaves the level as it was: there is no new reply to take
         // it from.
-        switch (link->ShowErrorBox(m_ui, QString(), UserInterface::Buttons::AbortRetryIgnore,
-                                   UserInterface::Icon::Warning)) {
+        // A dropped connection is offered a retry as well (it is made anew before it); the
+        // port's own box for it only informs.
+        const int answer = levelStatus == CommIoError
+            ? m_ui.MessageBox(CommStatusText(levelStatus), QString(), UserInterface::Buttons::AbortRetryIgnore,
+                              UserInterface::Icon::Warning)
+            : link->ShowErrorBox(m_ui, QString(), UserInterface::Buttons::AbortRetryIgnore, UserInterface::Icon::Warning);
+        switch (answer) {
         case UserInterface::Retry:
             return Step::Retry;
         case UserInterface::Ignore:
@@ -253,8 +269,10 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
 
 ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Outcome& outcome)
 {
-    if (!p.programmed || (kind == Kind::DumpSelected && p.IsReadOnly()))
+    if (!p.programmed || (kind == Kind::DumpSelected && p.IsReadOnly())) {
+        ++m_tally.skipped;
         return Step::Next;
+    }
 
     VandtProtocol* link = m_connection.Link();
     const QString command = QStringLiteral("PC %1 %2").arg(Address(p), FormatValue(p, m_doc.Image()));
@@ -267,7 +285,16 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     QByteArray reply;
     const int status = link->Receive(reply);
     bool levelStep = status == CommOk || kind == Kind::DumpSelected;
+    bool refused = false;
+    bool ignored = false;
+    if (status == CommRejected && p.IsReadOnly()) {
+        // The device's clock codes are set with their own command, never by a dump: their
+        // rejection is expected and no failure.
+        ++m_tally.skipped;
+        return Step::Next;
+    }
     if (status == CommRejected) {
+        refused = true;
         const QString text = QStringLiteral("Unable to write %1").arg(Name(p));
         if (kind == Kind::DumpSelected)
             link->ShowErrorBox(m_ui, text, UserInterface::Buttons::OkCancel);
@@ -279,28 +306,36 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         case UserInterface::Retry:
             return Step::Retry;
         case UserInterface::Ignore:
+            ignored = true;
             break;
         default:
             outcome = Outcome::Aborted;
             return Step::Stop;
         }
     }
-    if (levelStep)
-        DumpSecurityLevel(p);
+    if (levelStep && !DumpSecurityLevel(p))
+        refused = true;
+    if (ignored) {
+        m_tally.ignored << Name(p);
+        ++m_tally.skipped;
+    } else {
+        ++(refused ? m_tally.refused : m_tally.written);
+    }
     return Step::Next;
 }
 
-void ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
+bool ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
 {
     const int level = m_doc.GetSecurityLevel(p);
     if (!CarriesSecurityLevel(p) || level == 0)
-        return;
+        return true;
     VandtProtocol* link = m_connection.Link();
     const QString command = QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
     QByteArray reply;
     // A command that did not go out has no reply to wait for; it fails the same way.
     if (link->Send(command.toLatin1()) && link->Receive(reply) == CommOk)
-        return;
+        return true;
     m_ui.MessageBox(QString::asprintf("Unable to set security level %d for %s %s\n", level,
                                       Section(p.section)->title, p.def->name));
+    return false;
 }

@@ -8,15 +8,18 @@
 // Dumping sends "PC dd nnn value" per programmed program code and "XC dd nnn level" where a
 // level is set, and logs the device off after a completed walk.
 //
-// Invariants: every program code a read visits is programmed afterwards, and a read that
+// Invariants: every program code a read visits is programmed afterwards, except one whose
+// failed exchange was ignored (it keeps its value and programmed flag), and a read that
 // stored anything leaves the document modified however it ended. A level is stored only from
 // an accepted "XV" reply whose level character is a digit 0 to 3. A dump never changes the
 // document. Nothing is sent while the device does not answer or the command is not enabled.
+// A Retry after the connection dropped contacts the device again first, then repeats the code.
 #pragma once
 
 #include "DocumentCommand.h"
 
 #include <QString>
+#include <QStringList>
 
 class CquillTrakDoc;
 class DeviceConnection;
@@ -35,6 +38,17 @@ public:
         NotEnabled,    // the connection state does not allow the command
     };
 
+    // What the last walk did with the program codes of its range. A dump counts each code as
+    // written (the device took its value and level), refused (the device rejected either) or
+    // skipped (not programmed, read-only, or ignored after a failed exchange); a read-only code
+    // is never a failure. ignored names the codes whose failed exchange was ignored, read or dump.
+    struct Tally {
+        int written = 0;
+        int refused = 0;
+        int skipped = 0;
+        QStringList ignored;
+    };
+
     // The program codes of the selected folder: [first, end) along the chain and the count.
     struct Range {
         DBParam* first = nullptr;
@@ -49,6 +63,7 @@ public:
     Outcome DumpSelectedFolder();
     Outcome DumpAll();
     Outcome Run(DocumentCommand command);
+    const Tally& Counts() const { return m_tally; }
 
     // Section s with program codes: from its first to the first of the next section that has
     // any. Section 0 ("Configuration"): sections 1 to 4. Section 13 ("Recipe"): the four recipe
@@ -62,10 +77,11 @@ private:
     Outcome Transfer(Kind kind);
     Step ReadOne(Kind kind, DBParam& p, Outcome& outcome);
     Step DumpOne(Kind kind, DBParam& p, Outcome& outcome);
-    void DumpSecurityLevel(const DBParam& p);
+    bool DumpSecurityLevel(const DBParam& p);
 
     DeviceConnection& m_connection;
     CquillTrakDoc& m_doc;
     UserInterface& m_ui;
     bool m_stored = false; // a read stored at least one value
+    Tally m_tally;
 };

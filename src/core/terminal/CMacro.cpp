@@ -1,6 +1,7 @@
 // Macro files (see CMacro.h).
 #include "CMacro.h"
 
+#include "RegularFile.h"
 #include "TerminalLog.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QProcess>
 
 namespace {
+
+// Far more than any macro typed or recorded; a larger file is not loaded.
+constexpr qint64 kMaxMacroSize = 4 * 1024 * 1024;
 
 const char* const kErrorTexts[] = {
     "No error",
@@ -102,10 +106,10 @@ CMacro::~CMacro() = default;
 
 bool CMacro::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray data;
+    QString why;
+    if (ReadRegularFile(path, kMaxMacroSize, &data, &why) != FileRead::Ok)
         return false;
-    const QByteArray data = file.readAll();
     QList<QByteArray> lines = data.split('\n');
     if (!data.isEmpty() && data.endsWith('\n'))
         lines.removeLast();
@@ -184,6 +188,7 @@ int CMacro::Goto(const QString& line)
     if (found < 0)
         found = search(0, std::min(m_cursor, n));
     if (found < 0) {
+        m_jumpedToEnd = n > 0 && m_lines[n - 1] == label;
         m_error = LabelNotDefined;
         m_state = Ended;
         return -1;

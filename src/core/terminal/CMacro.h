@@ -58,6 +58,9 @@ public:
     int State() const { return m_state; }
     int ErrorCode() const { return m_error; }
     int Cursor() const { return m_cursor; }
+    // True when the macro ended on a GOTO whose label stands only on the last line (error 7
+    // all the same): the usual way to jump to the end, not a missing label.
+    bool JumpedToEnd() const { return m_jumpedToEnd; }
     const QStringList& Lines() const { return m_lines; }
     QString FileName() const { return m_fileName; }
 
@@ -78,4 +81,5 @@ private:
     int m_state = NoFile;
     int m_error = NoError;
     int m_cursor = 0;
+    bool m_jumpedToEnd = false;
 };

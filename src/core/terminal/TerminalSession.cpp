@@ -11,12 +11,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <climits>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Terminal Emulator");
+// Macros started by PLAY inside macros; deeper nesting is a macro that plays itself (or a
+// cycle of them) and would grow without end.
+constexpr int kMaxMacroDepth = 16;
 const QString kReportFile = QStringLiteral("REPORT.TXT");
 
 bool StartsWith(const QString& line, const char* keyword)
@@ -174,11 +178,22 @@ void TerminalSession::Play(const QString& argument)
     EchoLine(false);
 
     const bool nested = m_current != nullptr;
+    if (!nested)
+        m_lastRunFailed = false;
+    if (nested && m_depth + 1 >= kMaxMacroDepth) {
+        m_ui.MessageBox(QStringLiteral("Error executing %1... Macros nested more than %2 deep").arg(name).arg(kMaxMacroDepth));
+        m_lastRunFailed = true;
+        DropMacros();
+        return;
+    }
     if (nested)
         ++m_depth;
     auto macro = std::make_unique<CMacro>(name, std::move(m_current), &m_log);
-    if (macro->ErrorCode() != CMacro::NoError) {
-        m_ui.MessageBox(QStringLiteral("Error executing %1... %2").arg(name, macro->ErrorText()));
+    const bool empty = macro->ErrorCode() == CMacro::NoError && macro->Lines().isEmpty();
+    if (macro->ErrorCode() != CMacro::NoError || empty) {
+        m_ui.MessageBox(QStringLiteral("Error executing %1... %2")
+                            .arg(name, empty ? QStringLiteral("The macro file is empty") : macro->ErrorText()));
+        m_lastRunFailed = true;
         m_current = macro->TakeParent();
         if (m_depth > 0)
             --m_depth;
@@ -341,6 +356,13 @@ void TerminalSession::Continue()
     if (m_current && m_current->State() == CMacro::Running)
         m_input = m_current->NextLine();
     while (m_current && m_current->State() == CMacro::Ended) {
+        // A GOTO to a label that is nowhere in the file is a fault of the macro; one to a label
+        // on the last line is the usual way to end it.
+        if (m_current->ErrorCode() == CMacro::LabelNotDefined && !m_current->JumpedToEnd()) {
+            m_ui.MessageBox(QStringLiteral("Error executing %1... %2")
+                                .arg(QFileInfo(m_current->FileName()).fileName(), m_current->ErrorText()));
+            m_lastRunFailed = true;
+        }
         m_current = m_current->TakeParent();
         if (m_depth > 0)
             --m_depth;

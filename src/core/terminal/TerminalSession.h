@@ -73,6 +73,9 @@ public:
     void RequestAbort() { m_abortRequested.store(true); }
     // True when the last macro run ended by an abort.
     bool LastRunAborted() const { return m_lastRunAborted; }
+    // True when a macro of the last run failed: not loaded, empty, a GOTO to a label it does
+    // not have, or nested too deep (each said in a message box).
+    bool LastRunFailed() const { return m_lastRunFailed; }
     // True once EXIT was executed: the window should close.
     bool ExitRequested() const { return m_exitRequested; }
 
@@ -133,6 +136,7 @@ private:
     bool m_progressOpen = false;
     int m_progressPos = 0;
     bool m_lastRunAborted = false;
+    bool m_lastRunFailed = false;
     bool m_exitRequested = false;
     std::atomic<bool> m_abortRequested{false};
     TerminalLog m_log;

@@ -1,0 +1,13 @@
+// Reading a whole file that a user named: only a regular file is read (a device such as
+// /dev/zero never ends and a FIFO blocks until someone writes to it), and never more than a
+// bound, so a file cannot grow the program's memory without limit.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+enum class FileRead { Ok, NotRegular, CannotOpen, TooLarge };
+
+// Reads all of path into *data. On failure *error says why (a lower-case phrase such as
+// "not a regular file", or the system's text when it cannot be opened or read).
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* data, QString* error);
