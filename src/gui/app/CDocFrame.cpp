@@ -207,7 +207,7 @@ void CDocFrame::CreateToolBar()
 {
     m_toolBar = addToolBar(QStringLiteral("Toolbar"));
     m_toolBar->setObjectName(QStringLiteral("Toolbar"));
-    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->setIconSize(QSize(16, 16));
     const int layout[] = {57600, 57601, 57603, 0, 57607, 0, 57635, 57634, 57637, 0, 150, 151, 0, 152, 153, 0, 57664};
     for (int id : layout) {
         if (id == 0)

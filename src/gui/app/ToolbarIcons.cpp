@@ -1,46 +1,61 @@
-// Toolbar pictures drawn with QPainter; see ToolbarIcons.h.
+// Toolbar pictures from the icon theme with bundled SVG fallbacks; see ToolbarIcons.h.
 #include "app/ToolbarIcons.h"
 
-#include <QPainter>
-#include <QPixmap>
+#include <iterator>
 
 namespace {
 
-// A page with a coloured mark and up to two letters: enough to tell the buttons apart.
-QIcon Draw(QColor color, const QString& letters)
+struct IconEntry {
+    int commandId;
+    const char* themeName; // freedesktop icon naming
+    const char* fallback;  // file name under :/icons
+};
+
+// Read and Dump each need two distinct theme names (one folder vs all folders), so the "all"
+// commands take the arrow to the end: go-bottom / go-top.
+constexpr IconEntry kIcons[] = {
+    {57600, "document-new", "document-new.svg"},
+    {57601, "document-open", "document-open.svg"},
+    {57603, "document-save", "document-save.svg"},
+    {57607, "document-print", "document-print.svg"},
+    {57635, "edit-cut", "edit-cut.svg"},
+    {57634, "edit-copy", "edit-copy.svg"},
+    {57637, "edit-paste", "edit-paste.svg"},
+    {150, "go-down", "read-folder.svg"},
+    {151, "go-bottom", "read-all.svg"},
+    {152, "go-up", "dump-folder.svg"},
+    {153, "go-top", "dump-all.svg"},
+    {57664, "help-about", "help-about.svg"},
+};
+
+const IconEntry* Find(int commandId)
 {
-    QPixmap pm(16, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(2, 0, 11, 14);
-    p.fillRect(4, 2, 8, 3, color);
-    QFont f = p.font();
-    f.setPixelSize(7);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(2, 5, 12, 9), Qt::AlignCenter, letters);
-    return QIcon(pm);
+    for (const IconEntry& e : kIcons) {
+        if (e.commandId == commandId)
+            return &e;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-QIcon ToolbarIcons::Icon(int id)
+QString ToolbarIcons::ThemeName(int commandId)
 {
-    switch (id) {
-    case 57600: return Draw(Qt::white, QStringLiteral("N"));
-    case 57601: return Draw(QColor(230, 200, 60), QStringLiteral("O"));
-    case 57603: return Draw(QColor(40, 80, 200), QStringLiteral("S"));
-    case 57607: return Draw(Qt::gray, QStringLiteral("P"));
-    case 57635: return Draw(Qt::red, QStringLiteral("X"));
-    case 57634: return Draw(Qt::darkCyan, QStringLiteral("C"));
-    case 57637: return Draw(Qt::darkYellow, QStringLiteral("V"));
-    case 150: return Draw(QColor(0, 150, 0), QStringLiteral("R1"));
-    case 151: return Draw(QColor(0, 150, 0), QStringLiteral("RA"));
-    case 152: return Draw(QColor(200, 90, 0), QStringLiteral("D1"));
-    case 153: return Draw(QColor(200, 90, 0), QStringLiteral("DA"));
-    case 57664: return Draw(Qt::blue, QStringLiteral("?"));
-    default: return {};
-    }
+    const IconEntry* e = Find(commandId);
+    return e ? QString::fromLatin1(e->themeName) : QString();
+}
+
+QString ToolbarIcons::FallbackPath(int commandId)
+{
+    const IconEntry* e = Find(commandId);
+    return e ? QStringLiteral(":/icons/") + QString::fromLatin1(e->fallback) : QString();
+}
+
+QIcon ToolbarIcons::Icon(int commandId)
+{
+    const IconEntry* e = Find(commandId);
+    if (!e)
+        return {};
+    // The SVG icon engine renders the fallback at whatever size and device pixel ratio is asked.
+    return QIcon::fromTheme(ThemeName(commandId), QIcon(FallbackPath(commandId)));
 }
