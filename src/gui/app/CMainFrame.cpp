@@ -16,6 +16,7 @@
 #include "DeviceWebPage.h"
 #include "LogTransfer.h"
 #include "ProgramCodeTransfer.h"
+#include "SpreadsheetHandOver.h"
 #include "ValueFormat.h"
 
 #include <QAction>
@@ -304,6 +305,11 @@ void CMainFrame::RunCommand(DocumentCommand command)
     case DocumentCommand::AuditLog:
     case DocumentCommand::TransactionLog: {
         LogTransfer logs(*m_connection);
+        // A completed transaction log goes on to the spreadsheet template, or is opened with
+        // the program the desktop associates with it; the desktop's opener does the opening.
+        logs.SetTransactionHandOver(SpreadsheetHandOver([](const QString& path) {
+                                        return CUrlOpener::Open(QUrl::fromLocalFile(path));
+                                    }).Callback());
         logs.Run(command == DocumentCommand::EventLog   ? LogTransfer::Log::Event
                  : command == DocumentCommand::AuditLog ? LogTransfer::Log::Audit
                                                         : LogTransfer::Log::Transaction);
