@@ -1,5 +1,6 @@
-// Opens web pages and the user manual in the desktop's browser (QDesktopServices). Tests
-// replace the handler to see the address instead of starting a browser.
+// Opens web pages and the user manual in the desktop's browser, and local files (a finished
+// transaction log) with their associated program, through QDesktopServices. Tests replace the
+// handler to see the address instead of starting a program.
 //
 // Invariants: one handler for the whole process; an empty handler means QDesktopServices.
 #pragma once
