@@ -16,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -356,11 +357,26 @@ int main(int argc, char** argv)
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("The device to connect to (tcp:A.B.C.D[:PORT])."),
                                     QStringLiteral("ADDRESS"));
     parser.addOption(device);
+    const QCommandLineOption fontPoints(QStringLiteral("font-points"),
+                                        QStringLiteral("The application font's size, to see the windows with a larger font."),
+                                        QStringLiteral("POINTS"));
+    parser.addOption(fontPoints);
     parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("Folder for the PNG files."));
     parser.process(qapp);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
     const QString outDir = parser.positionalArguments().first();
+    if (parser.isSet(fontPoints)) {
+        bool ok = false;
+        const double points = parser.value(fontPoints).toDouble(&ok);
+        if (!ok || points < 4 || points > 72) {
+            std::fprintf(stderr, "quarrant-screenshots: --font-points takes a size from 4 to 72\n");
+            return 2;
+        }
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "quarrant-screenshots: cannot create %s\n", qPrintable(outDir));
         return 1;

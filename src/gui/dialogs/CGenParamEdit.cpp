@@ -70,6 +70,9 @@ CGenParamEdit::CGenParamEdit(const DBParam& p, const ConfigImage& image, QWidget
     // Captions and values line up in a form; the help text wraps inside the dialog's width
     // instead of widening it to the longest help line.
     m_help->setWordWrap(true);
+    // Wide enough for a few readable lines; it follows the font size. Set on the label (not the
+    // dialog) so the dialog's size hint, and the height it takes for that width, include it.
+    m_help->setMinimumWidth(m_help->fontMetrics().averageCharWidth() * 50);
     m_form = new QFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->addRow(description);
@@ -90,8 +93,6 @@ CGenParamEdit::CGenParamEdit(const DBParam& p, const ConfigImage& image, QWidget
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit HelpRequested(m_helpContext); });
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_form);
-    // Wide enough for a help text to wrap into a few readable lines; it follows the font size.
-    setMinimumWidth(fontMetrics().averageCharWidth() * 52);
     layout->addWidget(buttons);
 
     m_showMessage = [this](const QString& text) {
