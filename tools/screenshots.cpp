@@ -3,8 +3,10 @@
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
-// equation set editor with a small set and its line dialog; and a translation window with a
-// few translated texts, a row selected.
+// equation set editor with a small set and its line dialog; a translation window with a few
+// translated texts, a row selected; the terminal window after a short macro has run on the
+// device; the communications setup and port settings dialogs; and the progress window of an
+// operation part-way through.
 //
 // Settings go to a temporary folder, so the pictures show the defaults and the user's own
 // settings are neither read nor written. A modal window that appears unexpectedly (an error
@@ -12,12 +14,18 @@
 // so the run never waits for a user.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFont>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -34,12 +42,17 @@
 #include "equation/CEquationDlg.h"
 #include "equation/CEquationFrame.h"
 #include "equation/CEquationView.h"
+#include "CommSettings.h"
 #include "dialogs/CAlarmParamEdit.h"
+#include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CGenParamEdit.h"
 #include "dialogs/CIPParamEdit.h"
 #include "dialogs/CListParamEdit.h"
 #include "dialogs/CParamListingPrinter.h"
+#include "dialogs/CPortSettings.h"
 #include "dialogs/CProgressWnd.h"
+#include "terminal/CEmulatorFrame.h"
+#include "terminal/CEmulatorView.h"
 #include "translation/CTransFrame.h"
 #include "translation/CTransView.h"
 #include "views/CDirectoryTreeView.h"
@@ -265,6 +278,71 @@ void SaveEquationEditor(CquillTrakApp& app, const QDir& out)
     doc.modified = false;
 }
 
+// The terminal window of the configuration frame after a short macro, played from a temporary
+// folder as a user would type "PLAY DEMO", has run on the device.
+void SaveTerminal(CMainFrame& frame, const QDir& out)
+{
+    CEmulatorFrame* terminal = CEmulatorFrame::OpenFor(frame);
+    if (!terminal) {
+        std::fprintf(stderr, "quarrant-screenshots: no terminal window\n");
+        ++g_failures;
+        return;
+    }
+    QTemporaryDir macros;
+    QFile macro(QDir(macros.path()).filePath(QStringLiteral("DEMO.MAC")));
+    if (!macros.isValid() || !macro.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "quarrant-screenshots: cannot write the demonstration macro\n");
+        ++g_failures;
+        return;
+    }
+    macro.write("ECHO Checking the unit\nEQ\nECHO Done\n");
+    macro.close();
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(macros.path());
+
+    terminal->resize(760, 420);
+    terminal->show();
+    CEmulatorView& view = *terminal->View();
+    view.InputLine()->setText(QStringLiteral("PLAY DEMO"));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.InputLine(), &press);
+    const QDeadlineTimer deadline(20000);
+    while (view.Session().MacroRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    QDir::setCurrent(oldCurrent);
+    if (view.Session().MacroRunning()) {
+        std::fprintf(stderr, "quarrant-screenshots: the demonstration macro did not finish\n");
+        ++g_failures;
+    }
+    Save(*terminal, out.filePath(QStringLiteral("terminal.png")));
+    terminal->close();
+}
+
+// The communications setup dialog of the configuration frame, the port settings dialog of
+// serial port 1 with its stored (here: default) settings, and a progress window part-way
+// through a read.
+void SaveCommunicationWindows(CMainFrame& frame, const QDir& out)
+{
+    CCommSetupDialog setup(frame.Document().port, frame.Document().deviceAddress, &frame);
+    Save(setup, out.filePath(QStringLiteral("comm-setup.png")));
+    setup.hide();
+
+    const int port = 1;
+    CPortSettings settings(port, CommSettings::ReadLineSettings(port, CommSettings::DialogDefaultModeText()),
+                           CommSettings::ReadProtocolKind(port), CommSettings::DeviceName(port), &frame);
+    Save(settings, out.filePath(QStringLiteral("port-settings.png")));
+    settings.hide();
+
+    CProgressWnd progress(&frame, QStringLiteral("Reading"));
+    progress.ShowProgressText(QStringLiteral("Reading program codes from the device..."));
+    progress.SetBarRange(0, 100);
+    progress.MoveBar(40);
+    Save(progress, out.filePath(QStringLiteral("progress-window.png")));
+    progress.hide();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -279,11 +357,26 @@ int main(int argc, char** argv)
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("The device to connect to (tcp:A.B.C.D[:PORT])."),
                                     QStringLiteral("ADDRESS"));
     parser.addOption(device);
+    const QCommandLineOption fontPoints(QStringLiteral("font-points"),
+                                        QStringLiteral("The application font's size, to see the windows with a larger font."),
+                                        QStringLiteral("POINTS"));
+    parser.addOption(fontPoints);
     parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("Folder for the PNG files."));
     parser.process(qapp);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
     const QString outDir = parser.positionalArguments().first();
+    if (parser.isSet(fontPoints)) {
+        bool ok = false;
+        const double points = parser.value(fontPoints).toDouble(&ok);
+        if (!ok || points < 4 || points > 72) {
+            std::fprintf(stderr, "quarrant-screenshots: --font-points takes a size from 4 to 72\n");
+            return 2;
+        }
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "quarrant-screenshots: cannot create %s\n", qPrintable(outDir));
         return 1;
@@ -343,6 +436,9 @@ int main(int argc, char** argv)
     SaveDialog(*frame, ParamEdit::DialogKind::List, 701, out.filePath(QStringLiteral("edit-list.png")));
     SaveDialog(*frame, ParamEdit::DialogKind::Alarm, 611, out.filePath(QStringLiteral("edit-alarm.png")));
     SaveDialog(*frame, ParamEdit::DialogKind::IPAddress, 721, out.filePath(QStringLiteral("edit-ip.png")));
+
+    SaveCommunicationWindows(*frame, out);
+    SaveTerminal(*frame, out);
 
     CAppOptionsDlg options(app.Options(), frame);
     Save(options, out.filePath(QStringLiteral("general-options.png")));

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
@@ -123,4 +124,51 @@ TEST_F(ParamEditDialogTest, ProgramCodeWithoutLevelHasTheListDisabled)
     EXPECT_FALSE(dialog.SecurityList()->isEnabled());
     EXPECT_EQ(dialog.SecurityChoice(), -1);
     EXPECT_EQ(dialog.HelpLabel()->text(), LiteralText(p.def->helpLiteral));
+}
+
+// The IP address code has the longest help text: it wraps inside a dialog of a usual width
+// instead of stretching the dialog to the text, with the default font and a larger one.
+TEST_F(ParamEditDialogTest, IpDialogWrapsItsHelpAtAReasonableWidth)
+{
+    DBParam& p = Find(721);
+    const QFont oldFont = QApplication::font();
+    for (const qreal points : {oldFont.pointSizeF(), 12.0, 14.0}) {
+        QFont font = oldFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        CIPParamEdit dialog(p, doc.Image());
+        dialog.show();
+        QApplication::processEvents();
+        const QLabel* help = dialog.HelpLabel();
+        ASSERT_FALSE(help->text().isEmpty());
+        EXPECT_TRUE(help->wordWrap());
+        const QFontMetrics metrics(help->font());
+        // Wrapped: more than one line, and every word visible within the dialog.
+        EXPECT_GT(help->height(), metrics.lineSpacing() * 3 / 2) << points << " pt";
+        EXPECT_LE(help->geometry().right(), dialog.width()) << points << " pt";
+        EXPECT_LT(dialog.width(), 520 * points / oldFont.pointSizeF()) << points << " pt";
+        EXPECT_GE(help->height(), help->heightForWidth(help->width())) << points << " pt";
+    }
+    QApplication::setFont(oldFont);
+}
+
+// Captions and values line up in one column each. An option list takes the place of the edit
+// box, and a code without help text shows no blank line where the help would be.
+TEST_F(ParamEditDialogTest, CaptionsAlignAndTheListDialogHasNoGaps)
+{
+    DBParam& list = Find(701);
+    CListParamEdit dialog(list, doc.Image());
+    ASSERT_TRUE(dialog.HelpLabel()->text().isEmpty());
+    dialog.show();
+    QApplication::processEvents();
+    const QComboBox* options = dialog.OptionList();
+    EXPECT_EQ(options->x(), dialog.RangeLabel()->x());
+    EXPECT_TRUE(dialog.HelpLabel()->isHidden());
+    const QLabel* level = nullptr;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == QLatin1String("Select Security Level"))
+            level = label;
+    ASSERT_NE(level, nullptr);
+    const int gap = level->geometry().top() - dialog.RangeLabel()->geometry().bottom();
+    EXPECT_LT(gap, dialog.RangeLabel()->height()) << gap;
 }

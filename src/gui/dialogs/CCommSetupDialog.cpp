@@ -35,7 +35,10 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Corvantix.net Liquid Address:"), m_addressEdit);
-    form->addRow(new QLabel(QStringLiteral("(For a serial connection, only the last octet in the IP address is used)"), this));
+    // The note wraps under the address instead of widening the dialog to its length.
+    auto* note = new QLabel(QStringLiteral("(For a serial connection, only the last octet in the IP address is used)"), this);
+    note->setWordWrap(true);
+    form->addRow(note);
     form->addRow(QStringLiteral("Port:"), m_port);
     form->addRow(m_settingsButton);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

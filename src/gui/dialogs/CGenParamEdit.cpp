@@ -9,7 +9,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,26 +67,32 @@ CGenParamEdit::CGenParamEdit(const DBParam& p, const ConfigImage& image, QWidget
         m_newValue->setFont(font);
     }
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(description, 0, 0, 1, 2);
-    grid->addWidget(m_currentCaption, 1, 0);
-    grid->addWidget(m_current, 1, 1);
-    grid->addWidget(m_newCaption, 2, 0);
+    // Captions and values line up in a form; the help text wraps inside the dialog's width
+    // instead of widening it to the longest help line.
+    m_help->setWordWrap(true);
+    // Wide enough for a few readable lines; it follows the font size. Set on the label (not the
+    // dialog) so the dialog's size hint, and the height it takes for that width, include it.
+    m_help->setMinimumWidth(m_help->fontMetrics().averageCharWidth() * 50);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->addRow(description);
+    m_form->addRow(m_currentCaption, m_current);
     m_ownArea = new QVBoxLayout;
     m_ownArea->addWidget(m_newValue);
-    grid->addLayout(m_ownArea, 2, 1);
-    grid->addWidget(m_rangeCaption, 3, 0);
-    grid->addWidget(m_range, 3, 1);
-    grid->addWidget(m_help, 4, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Select Security Level"), this), 5, 0, 1, 2);
-    grid->addWidget(m_security, 6, 0, 1, 2);
+    m_form->addRow(m_newCaption, m_ownArea);
+    m_form->addRow(m_rangeCaption, m_range);
+    m_form->addRow(m_help);
+    // A program code without help text leaves no blank line above the security level.
+    m_form->setRowVisible(m_help, !m_help->text().isEmpty());
+    m_form->addRow(new QLabel(QStringLiteral("Select Security Level"), this));
+    m_form->addRow(m_security);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit HelpRequested(m_helpContext); });
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(m_form);
     layout->addWidget(buttons);
 
     m_showMessage = [this](const QString& text) {
@@ -130,12 +136,11 @@ void CGenParamEdit::ReplaceNewValue(QWidget* control)
 
 void CGenParamEdit::HideCurrentValue()
 {
-    m_currentCaption->hide();
-    m_current->hide();
+    // Hiding the whole row leaves no gap where the caption and value were.
+    m_form->setRowVisible(m_current, false);
 }
 
 void CGenParamEdit::HideRange()
 {
-    m_rangeCaption->hide();
-    m_range->hide();
+    m_form->setRowVisible(m_range, false);
 }

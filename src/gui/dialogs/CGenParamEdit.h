@@ -13,6 +13,7 @@
 #include <optional>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -66,6 +67,7 @@ private:
     QLabel* m_rangeCaption = nullptr;
     QLabel* m_help = nullptr;
     QComboBox* m_security = nullptr;
+    QFormLayout* m_form = nullptr;
     QVBoxLayout* m_ownArea = nullptr;
     int m_helpContext = 0;
     MessageSink m_showMessage;

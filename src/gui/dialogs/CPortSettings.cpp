@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QAbstractItemView>
 #include <QFormLayout>
 #include <QVBoxLayout>
 
@@ -33,8 +34,10 @@ CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int pr
     m_deviceList = new QComboBox(this);
     m_deviceList->setEditable(true);
     m_deviceList->setInsertPolicy(QComboBox::NoInsert);
-    m_deviceList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_deviceList->setMinimumContentsLength(24);
+    // A long by-id name would otherwise stretch the dialog: the box keeps a usual width, its
+    // list opens wide enough for the whole names and each entry's tool tip shows it in full.
+    m_deviceList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_deviceList->setMinimumContentsLength(32);
     form->addRow(QStringLiteral("Device:"), m_deviceList);
     SetDeviceChoices(SerialPortChoices::Make(SerialPortChoices::Found()));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -48,14 +51,17 @@ CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int pr
 void CPortSettings::SetDeviceChoices(const QList<SerialPortChoices::Choice>& choices)
 {
     m_deviceList->clear();
-    for (const SerialPortChoices::Choice& c : choices)
+    for (const SerialPortChoices::Choice& c : choices) {
         m_deviceList->addItem(c.label, c.device);
+        m_deviceList->setItemData(m_deviceList->count() - 1, c.label, Qt::ToolTipRole);
+    }
     int current = m_deviceList->findData(m_device);
     if (current < 0 && !m_device.isEmpty()) {
         m_deviceList->insertItem(0, m_device, m_device);
         current = 0;
     }
     m_deviceList->setCurrentIndex(current);
+    m_deviceList->view()->setMinimumWidth(m_deviceList->view()->sizeHintForColumn(0));
 }
 
 void CPortSettings::accept()

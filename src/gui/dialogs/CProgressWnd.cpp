@@ -32,7 +32,8 @@ CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool smooth)
     layout->addWidget(m_text, 0, 0, 1, 2);
     layout->addWidget(m_bar, 1, 0);
     layout->addWidget(m_button, 1, 1);
-    setFixedWidth(390);
+    // The usual width, or wider with a larger font so a line of text still fits.
+    setFixedWidth(qMax(390, m_text->fontMetrics().averageCharWidth() * 60));
 }
 
 CProgressWnd::~CProgressWnd()
