@@ -2,11 +2,11 @@
  * of $DISPLAY (best a fresh Xvfb with no other clients and no window manager), and prints
  *   window-ready: mapped-ms=N ready-ms=N vmrss-kb=N vmhwm-kb=N
  * mapped-ms: from the start to the moment the program's first top-level window is mapped
- * (on a server without a window manager: visible). ready-ms: from the start to the end of
- * the program's last burst of work after that: from then on it used no processor time for a
- * while, so it has painted the window and its event loop waits for the user. (A program
- * blocked waiting on a device uses no processor time either; this watcher cannot tell that
- * apart from an idle event loop.) The memory figures are read from /proc when ready. The program is then
+ * (on a server without a window manager: visible). ready-ms: from the start to the moment the
+ * program answers the window manager's ping (_NET_WM_PING) promptly and keeps doing so for a
+ * while: its event loop has painted the window and waits for the user, instead of being
+ * blocked in work of its own (say, waiting on a device that does not answer). The memory
+ * figures are read from /proc when ready. The program is then
  * ended (SIGTERM, then SIGKILL). Exit 0 with a measurement, 1 when the program ended or
  * timed out first, 2 for usage or display trouble.
  *
@@ -24,8 +24,13 @@
 #include <time.h>
 #include <unistd.h>
 
-/* No processor time used for this long after the window is mapped: the program is idle. */
-#define SETTLE_MS 300.0
+/* A ping answered within this time means the event loop was waiting for events. */
+#define PROMPT_MS 50.0
+/* The answers must stay prompt this long: a program that paints and then blocks is not ready
+ * until that is over. */
+#define SETTLE_MS 200.0
+/* Pause between pings, so the watcher does not keep the program busy itself. */
+#define PING_GAP_MS 5.0
 #define TIMEOUT_MS 60000.0
 
 static double now_ms(void)
@@ -33,31 +38,6 @@ static double now_ms(void)
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
-}
-
-/* Processor time (user and system, all threads) the program has used, in clock ticks; -1
- * when unknown. */
-static long long cpu_ticks(pid_t pid)
-{
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    FILE* f = fopen(path, "r");
-    if (!f)
-        return -1;
-    char line[1024];
-    const int got = fgets(line, sizeof line, f) != NULL;
-    fclose(f);
-    if (!got)
-        return -1;
-    /* The command (field 2) is in parentheses and may hold blanks: count from its end. */
-    const char* p = strrchr(line, ')');
-    if (!p)
-        return -1;
-    long long utime = 0, stime = 0;
-    /* Fields 3..: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime */
-    if (sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", &utime, &stime) != 2)
-        return -1;
-    return utime + stime;
 }
 
 /* A value in kB from /proc/PID/status ("VmRSS", "VmHWM"), -1 when unknown. */
@@ -105,8 +85,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const Window root = DefaultRootWindow(display);
-    /* Maps of top-level windows. */
-    XSelectInput(display, root, SubstructureNotifyMask);
+    /* Maps of top-level windows (substructure), and the ping answers clients send to the
+     * root window (toolkits send them with the structure or the substructure mask). */
+    XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
     XSync(display, False);
 
     const double start = now_ms();
@@ -123,8 +106,10 @@ int main(int argc, char** argv)
     }
 
     Window window = 0;
-    double mapped = -1, ready = -1, lastBusy = -1;
-    long long lastTicks = -1;
+    double mapped = -1, ready = -1;
+    double pingSent = 0, nextPing = 0, streakStart = -1;
+    long stamp = 0;
+    int pingOut = 0;
     while (ready < 0) {
         const double t = now_ms();
         if (t - start > TIMEOUT_MS) {
@@ -137,29 +122,44 @@ int main(int argc, char** argv)
             fprintf(stderr, "window-ready: %s ended before its window was ready\n", argv[1]);
             return 1;
         }
+        if (window && !pingOut && t >= nextPing) {
+            XEvent e;
+            memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = window;
+            e.xclient.message_type = protocols;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = (long)ping;
+            e.xclient.data.l[1] = ++stamp;
+            e.xclient.data.l[2] = (long)window;
+            XSendEvent(display, window, False, NoEventMask, &e);
+            XFlush(display);
+            pingSent = t;
+            pingOut = 1;
+        }
         while (XPending(display)) {
             XEvent ev;
             XNextEvent(display, &ev);
+            const double at = now_ms();
             if (ev.type == MapNotify && !window && ev.xmap.event == root && !ev.xmap.override_redirect) {
                 window = ev.xmap.window;
-                mapped = now_ms();
-                lastBusy = mapped;
+                mapped = at;
+            } else if (ev.type == ClientMessage && pingOut && ev.xclient.message_type == protocols
+                       && (Atom)ev.xclient.data.l[0] == ping && ev.xclient.data.l[1] == stamp) {
+                pingOut = 0;
+                nextPing = at + PING_GAP_MS;
+                if (at - pingSent > PROMPT_MS)
+                    streakStart = -1;
+                else if (streakStart < 0)
+                    streakStart = at;
+                else if (at - streakStart >= SETTLE_MS)
+                    ready = streakStart;
             }
         }
-        if (window) {
-            const double at = now_ms();
-            const long long ticks = cpu_ticks(pid);
-            if (ticks != lastTicks) {
-                /* Ticks are counted at the clock's resolution: the work ended at most one
-                 * poll before this one. */
-                lastTicks = ticks;
-                lastBusy = at > mapped ? at : mapped;
-            } else if (at - lastBusy >= SETTLE_MS) {
-                ready = lastBusy;
-            }
-        }
+        if (ready >= 0)
+            break;
         struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, 5);
+        poll(&fd, 1, 2);
     }
     const long rss = status_kb(pid, "VmRSS");
     const long hwm = status_kb(pid, "VmHWM");
