@@ -45,6 +45,7 @@ TEST_F(FrameLayoutTest, ANewFrameTakesTheLastClosedFramesSizeSplitterAndColumnWi
 {
     CMainFrame* first = m_app.NewConfiguration();
     ASSERT_NE(Splitter(*first), nullptr);
+    const int ownNameWidth = first->ListView()->columnWidth(0);
     first->resize(700, 450);
     Splitter(*first)->setSizes({260, 440});
     QTest::qWait(10);
@@ -60,7 +61,7 @@ TEST_F(FrameLayoutTest, ANewFrameTakesTheLastClosedFramesSizeSplitterAndColumnWi
     QTest::qWait(10);
     EXPECT_EQ(Splitter(*second)->sizes(), splitter);
     EXPECT_EQ(second->ListView()->columnWidth(1), 222);
-    EXPECT_EQ(second->ListView()->columnWidth(0), 180);
+    EXPECT_EQ(second->ListView()->columnWidth(0), ownNameWidth);
 
     // The View menu offers Toolbar and Status Bar; there is no split pane to offer.
     QStringList view;

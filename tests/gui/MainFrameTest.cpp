@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,9 @@ protected:
             out << list.topLevelItem(i)->text(column);
         return out;
     }
+
+    // The width a column's shown rows ask for (public through the base class).
+    static int ContentWidth(const QAbstractItemView& view, int column) { return view.sizeHintForColumn(column); }
 
     static void Select(CMainFrame& frame, int section)
     {
@@ -72,13 +76,59 @@ TEST_F(MainFrameTest, FileNewSelectsPulseOutputsAndListsItsProgramCodes)
     EXPECT_EQ(Column(*frame->ListView(), 1), QStringList(4, QString()));
     EXPECT_EQ(frame->ListView()->headerItem()->text(0), QStringLiteral("ID  Description"));
     EXPECT_EQ(frame->ListView()->columnCount(), 3);
-    EXPECT_EQ(frame->ListView()->columnWidth(0), 180);
-    EXPECT_EQ(frame->ListView()->columnWidth(2), 100);
     // The line does not exist: the device does not answer, and the panes say so.
     EXPECT_LT(frame->Document().connectionState, int(CquillTrakDoc::ReadOnly));
     EXPECT_EQ(frame->PaneText(CDocFrame::kStatePane), ConnectionStateText(frame->Document().connectionState));
     EXPECT_FALSE(frame->PaneText(CDocFrame::kStatePane).isEmpty());
     EXPECT_EQ(m_app.CountOpenDocuments(), 1);
+}
+
+TEST_F(MainFrameTest, ColumnsFitNamesAndValuesAndTheLastOneReachesTheRightEdge)
+{
+    QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid")).remove(QStringLiteral("Layout"));
+    CMainFrame* frame = m_app.NewConfiguration();
+    SetValue(*frame, 11, 701, QStringLiteral("4"));
+    frame->resize(1200, 600);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    CParamListView& list = *frame->ListView();
+
+    // The name column is as wide as the widest name of any section, whichever one is shown.
+    const int nameWidth = list.columnWidth(0);
+    int widestName = 0;
+    for (int section = 0; section < kSectionCount; ++section) {
+        Select(*frame, section);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.columnWidth(0), nameWidth) << "section " << section;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            widestName = qMax(widestName, list.fontMetrics().horizontalAdvance(list.topLevelItem(i)->text(0)));
+        if (list.topLevelItemCount() == 0)
+            continue;
+        EXPECT_GE(list.columnWidth(0), ContentWidth(list, 0)) << "section " << section;
+        EXPECT_GE(list.columnWidth(1), ContentWidth(list, 1)) << "section " << section;
+        // The rows end at the list's right edge: the last column takes what is left.
+        EXPECT_EQ(list.header()->length(), list.viewport()->width()) << "section " << section;
+    }
+    EXPECT_GT(widestName, 0);
+    EXPECT_GE(nameWidth, widestName);
+
+    // A programmed option value is shown in full, and so is the comment column once the
+    // level column follows it; the level column is the one that stretches then.
+    Select(*frame, 11);
+    EXPECT_EQ(list.topLevelItem(0)->text(1), QStringLiteral("04 Printer"));
+    EXPECT_GE(list.columnWidth(1), list.fontMetrics().horizontalAdvance(QStringLiteral("04 Printer")));
+    GeneralOptions options = m_app.Options();
+    options.showSecLvl = true;
+    m_app.ApplyOptions(options);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.columnCount(), 4);
+    EXPECT_GE(list.columnWidth(2), ContentWidth(list, 2));
+    EXPECT_GE(list.columnWidth(2), list.header()->sectionSizeHint(2));
+    EXPECT_EQ(list.header()->length(), list.viewport()->width());
+    options.showSecLvl = false;
+    m_app.ApplyOptions(options);
+    // None of these widths was the user's: nothing is remembered.
+    EXPECT_FALSE(QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid")).contains(QStringLiteral("Layout/ParamListColumns")));
 }
 
 TEST_F(MainFrameTest, SectionsListTheirProgramCodesAndRecipesKeepTheFocusedRow)
@@ -134,7 +184,8 @@ TEST_F(MainFrameTest, LoadedFileShowsValuesOptionsCommentsAndSecurityLevels)
     CParamListView& list = *frame->ListView();
     ASSERT_EQ(list.columnCount(), 4);
     EXPECT_EQ(list.headerItem()->text(3), QStringLiteral("Sec. Lvl"));
-    EXPECT_EQ(list.columnWidth(3), 120);
+    EXPECT_TRUE(list.header()->stretchLastSection());
+    EXPECT_GE(list.columnWidth(2), list.header()->sectionSizeHint(2)); // "Comments" no longer last
     DBParam* p102 = frame->Document().Sections().Find(1, 102);
     EXPECT_EQ(list.topLevelItem(1)->text(1), FormatValue(*p102, frame->Document().Image()));
     EXPECT_FALSE(list.topLevelItem(1)->text(1).trimmed().isEmpty());

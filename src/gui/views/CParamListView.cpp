@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -32,9 +34,11 @@ CParamListView::CParamListView(CquillTrakDoc& doc, const GeneralOptions& options
     setAllColumnsShowFocus(true);
     setSortingEnabled(false);
     header()->setSectionsClickable(false);
-    header()->setStretchLastSection(false);
+    // The last column takes the rest of the width, so the rows reach the list's right edge.
+    header()->setStretchLastSection(true);
     connect(header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (m_settingWidths || column < 0 || column >= kColumns || width <= 0)
+        // The stretched last column follows the window's width, not the user's choice.
+        if (m_settingWidths || column < 0 || column >= kColumns || column == columnCount() - 1 || width <= 0)
             return;
         QVariantList widths = AppSettings().value(kWidthsKey).toList();
         while (widths.size() < kColumns)
@@ -48,17 +52,52 @@ CParamListView::CParamListView(CquillTrakDoc& doc, const GeneralOptions& options
 
 void CParamListView::OnInitialUpdate()
 {
+    // The font and the columns change the header's sections too: none of that is the user's.
+    m_settingWidths = true;
     QFont f = font();
     f.setPointSize(10);
     setFont(f);
     clear();
     setColumnCount(3);
     setHeaderLabels({QStringLiteral("ID  Description"), QStringLiteral("Value"), QStringLiteral("Comments")});
-    SetInitialWidth(0, 180);
-    SetInitialWidth(1, 180);
-    SetInitialWidth(2, 100);
+    m_settingWidths = false;
     m_doc.currentSection = 1;
+    // The name column is as wide as the longest name of any section, so no name is cut
+    // short and the column stays put when another section is chosen.
+    SetInitialWidth(0, qMax(header()->sectionSizeHint(0), LongestNameWidth()));
     Fill();
+}
+
+int CParamListView::LongestNameWidth() const
+{
+    const QFontMetrics metrics(font());
+    QString longest;
+    int longestAdvance = -1;
+    for (int section = 0; section < ::kSectionCount; ++section) {
+        for (const ParamListRow& row : ParamListRows::Rows(m_doc, section, false)) {
+            const int advance = metrics.horizontalAdvance(row.name);
+            if (advance > longestAdvance) {
+                longestAdvance = advance;
+                longest = row.name;
+            }
+        }
+    }
+    if (longestAdvance < 0)
+        return 0;
+    // The width the item delegate asks for that text: the style's margins around it.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = longest;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width();
+}
+
+void CParamListView::FitContentColumns()
+{
+    // Value, comment and level columns fit what the section shows (never narrower than their
+    // headers); a width the user chose stays, and the last column stretches anyway.
+    for (int column = 1; column < columnCount() - 1; ++column)
+        SetInitialWidth(column, qMax(header()->sectionSizeHint(column), sizeHintForColumn(column)));
 }
 
 void CParamListView::Fill()
@@ -70,11 +109,13 @@ void CParamListView::Fill()
     const bool showSecLvl = m_options.showSecLvl;
     const int columns = showSecLvl ? 4 : 3;
     if (columnCount() != columns) {
+        // The former last column gives up its stretch here: that resize is not the user's.
+        m_settingWidths = true;
         setColumnCount(columns);
+        m_settingWidths = false;
         if (showSecLvl) {
             headerItem()->setText(ParamListRows::kSecLvlColumn, QStringLiteral("Sec. Lvl"));
             headerItem()->setTextAlignment(ParamListRows::kSecLvlColumn, Qt::AlignLeft | Qt::AlignVCenter);
-            SetInitialWidth(ParamListRows::kSecLvlColumn, 120);
         }
     }
     clear();
@@ -94,6 +135,7 @@ void CParamListView::Fill()
         setCurrentItem(item);
         scrollToItem(item);
     }
+    FitContentColumns();
     setUpdatesEnabled(true);
 }
 
@@ -119,6 +161,7 @@ void CParamListView::EditRow(QTreeWidgetItem* item, bool byEnter)
     item->setText(1, ParamListRows::EditedValueText(m_doc, *p, byEnter));
     if (columnCount() > ParamListRows::kSecLvlColumn)
         item->setText(ParamListRows::kSecLvlColumn, RefreshedSecurityLevelText(m_doc.GetSecurityLevel(*p)));
+    FitContentColumns();
     m_doc.SetModifiedFlag();
 }
 

@@ -3,9 +3,12 @@
 // "ShowSecLvl" is on) security level. Every update refills the list from the document; the
 // list keeps no state of its own beyond its rows. Enter or a double click on a row edits its
 // DBParam through the frame's parameter editor and, when accepted, rewrites that row.
-// Column widths start at 180, 180, 100 (and 120 for the level); a width the user sets by
-// dragging a divider, or by double-clicking it to fit the content, is remembered in the
-// settings ("Layout/ParamListColumns") and used by every list from then on.
+// The name column starts as wide as the document's longest name (of every section); the value
+// and comment columns (and the level column) fit what each fill shows; the last column
+// stretches to the list's right edge. A width the user sets by dragging a divider, or by
+// double-clicking it to fit the content, is remembered in the settings
+// ("Layout/ParamListColumns") and used by every list from then on, except for the stretched
+// last column, whose width follows the window.
 #pragma once
 
 #include <QTreeWidget>
@@ -47,6 +50,10 @@ private:
     void Fill();
     // Sets a column to its remembered width, else to the given one.
     void SetInitialWidth(int column, int width);
+    // The width a row needs to show the longest name of the document's sections in full.
+    int LongestNameWidth() const;
+    // Fits the columns between the name and the stretched last one to the rows shown.
+    void FitContentColumns();
 
     static constexpr int kColumns = 4;
 
