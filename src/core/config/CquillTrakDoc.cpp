@@ -7,11 +7,11 @@
 
 #include "CFileHeader.h"
 #include "RegularFile.h"
+#include "SaveDocumentFile.h"
 #include "UserInterface.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -239,13 +239,8 @@ bool CquillTrakDoc::Load(const QByteArray& data, UserInterface& ui)
 
 bool CquillTrakDoc::SaveFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Store();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!SaveDocumentFile(path, Store(), error))
         return false;
-    }
     if (connectionState == Online && m_logOffHook)
         m_logOffHook(*this);
     return true;

@@ -4,12 +4,12 @@
 #include "CFileHeader.h"
 #include "EquationBytes.h"
 #include "RegisterTable.h"
+#include "SaveDocumentFile.h"
 #include "UserInterface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 using namespace Equation;
@@ -299,13 +299,8 @@ bool CEquationDoc::Load(const QByteArray& data)
 
 bool CEquationDoc::SaveFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Store();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!SaveDocumentFile(path, Store(), error))
         return false;
-    }
     modified = false;
     return true;
 }

@@ -3,10 +3,10 @@
 #include "CReport.h"
 
 #include "ReportFile.h"
+#include "SaveDocumentFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -193,13 +193,8 @@ bool CReport::Load(QByteArrayView data, QString* error)
 
 bool CReport::SaveFile(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Store();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!SaveDocumentFile(path, Store(), error))
         return false;
-    }
     return true;
 }
 

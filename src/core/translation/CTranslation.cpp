@@ -3,13 +3,13 @@
 
 #include "CFileHeader.h"
 #include "CountedStringArray.h"
+#include "SaveDocumentFile.h"
 #include "TranslationCharset.h"
 #include "TranslationUpgrade.h"
 #include "UserInterface.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -125,13 +125,8 @@ bool CTranslation::Load(const QByteArray& data, UserInterface& ui)
 
 bool CTranslation::SaveFile(const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = Store();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!SaveDocumentFile(path, Store(), error))
         return false;
-    }
     modified = false;
     return true;
 }
