@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{TempFloat, "@69140483", 0, "4 / "}, ParseCase{TempFloat, "@69140480", 3, nullptr},
         ParseCase{TempFloat, "@69140533", 3, nullptr}, ParseCase{TempFloat, "@99999999999", 3, nullptr},
         ParseCase{TempFloat, "@12AB", 2, nullptr}, ParseCase{TempFloat, "PI*2", 0, "1 2 / 17"},
-        ParseCase{TempFloat, "SQRT 4", 0, "2 / 21"}, ParseCase{TempBool, "TRUE XOR NOT OFF", 0, "1 1 / 260"}));
+        ParseCase{TempFloat, "SQRT 4", 0, "2 / 21"}, ParseCase{TempFloat, "5 ABS 3", 5, nullptr},
+        ParseCase{TempFloat, "6 IF 6 SQRT 3", 5, nullptr}, ParseCase{TempFloat, "2 * 6 SQRT 3", 0, "2 2 2 / 17 21"}, ParseCase{TempBool, "TRUE XOR NOT OFF", 0, "1 1 / 260"}));
 
 TEST(EquationParse, TargetChecksAndTheirMessages)
 {

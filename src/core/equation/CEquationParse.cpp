@@ -182,6 +182,12 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
             const bool afterOperator = previous != Previous::Nothing && previous != Previous::Operand;
             if (afterOperator && !(*op == OpNot && previous == Previous::IfOp))
                 return fail(MissingOperand, tokenAt);
+            // A prefix operator right after an operand, in the first slot or right after IF,
+            // would be shown and stored as if it stood before that operand, and the operand
+            // after it would be lost ("5 ABS 3" as "ABS 5"): refuse it like a stray NOT.
+            if (info.prefix && *op != OpNot && previous == Previous::Operand &&
+                (operatorsTaken == 0 || (operatorsTaken == 1 && (operators[0] & 0xFF) == OpIf)))
+                return fail(SyntaxError, tokenAt);
             if (!takeOperator(*op))
                 return fail(TooManyOperations, tokenAt);
             if (*op == OpNot)
