@@ -4,6 +4,8 @@
 // register's name (exact, any case), each optionally followed by ":INSTANCE".
 #include "CliReportCommands.h"
 
+#include "CliFileArgument.h"
+
 #include "CDisplay.h"
 #include "CReport.h"
 #include "ConfigImage.h"
@@ -232,7 +234,7 @@ int Show(const QStringList& args, CliContext& ctx, bool display)
     std::unique_ptr<CReport> doc = NewDocument(display);
     QString error;
     if (!doc->OpenFile(parser.positionalArguments().front(), &error))
-        return Fail(ctx, error);
+        return FailFileArgument(ctx, parser.positionalArguments().front(), error);
     if (parser.isSet(json)) {
         QJsonObject o;
         o[QStringLiteral("title")] = doc->Title();
@@ -343,7 +345,7 @@ int Add(const QStringList& args, CliContext& ctx, bool display)
     const QString path = parser.positionalArguments().front();
     QString error;
     if (!doc->OpenFile(path, &error))
-        return Fail(ctx, error);
+        return FailFileArgument(ctx, path, error);
 
     std::unique_ptr<ReportItem> item = doc->NewItem(lineNumber - 1, columnNumber - 1, parser.value(text));
     item->SetItemType(itemType);
@@ -432,7 +434,7 @@ int Transfer(const QStringList& args, CliContext& ctx, bool display, bool send)
     std::unique_ptr<CReport> doc = NewDocument(display);
     if (send) {
         if (!doc->OpenFile(path, &error))
-            return Fail(ctx, error);
+            return FailFileArgument(ctx, path, error);
         // The image file is made in a folder of its own, not beside the user's files.
         QTemporaryDir imageDir;
         if (!imageDir.isValid())

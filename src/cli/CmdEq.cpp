@@ -9,6 +9,7 @@
 // message on stderr and exits 1.
 #include "CliEquation.h"
 #include "CliEquationTarget.h"
+#include "CliFileArgument.h"
 #include "CliHandlers.h"
 
 #include "CEquationDoc.h"
@@ -58,13 +59,13 @@ struct TargetOptions {
     }
 };
 
-bool Open(CliContext& ctx, const QString& path, CEquationDoc& doc)
+// ExitOk, or the exit code of a file that is missing (2) or cannot be read as a set (1).
+int Open(CliContext& ctx, const QString& path, CEquationDoc& doc)
 {
     QString error;
     if (doc.OpenFile(path, &error))
-        return true;
-    Fail(ctx, error);
-    return false;
+        return ExitOk;
+    return FailFileArgument(ctx, path, error);
 }
 
 int Save(CliContext& ctx, CEquationDoc& doc, const QString& path)
@@ -141,8 +142,8 @@ int EqAdd(const QStringList& args, CliContext& ctx)
         return exitCode;
     const QString path = parser.positionalArguments().at(0);
     CEquationDoc doc;
-    if (!Open(ctx, path, doc))
-        return ExitFailure;
+    if (const int rc = Open(ctx, path, doc))
+        return rc;
     int position = doc.LineCount();
     if (parser.isSet(after)) {
         bool ok = false;
@@ -177,8 +178,8 @@ int EqCheck(const QStringList& args, CliContext& ctx)
     if (!target)
         return exitCode;
     CEquationDoc doc;
-    if (parser.isSet(in) && !Open(ctx, parser.value(in), doc))
-        return ExitFailure;
+    if (const int rc = parser.isSet(in) ? Open(ctx, parser.value(in), doc) : ExitOk)
+        return rc;
     return CheckLine(ctx, doc, *target, parser.positionalArguments().front()) ? ExitOk : ExitFailure;
 }
 
@@ -192,8 +193,8 @@ int EqShow(const QStringList& args, CliContext& ctx)
     if (!ParseCommandLine(parser, QStringLiteral("eq show"), args, ctx, &exitCode, 1, 1))
         return exitCode;
     CEquationDoc doc;
-    if (!Open(ctx, parser.positionalArguments().front(), doc))
-        return ExitFailure;
+    if (const int rc = Open(ctx, parser.positionalArguments().front(), doc))
+        return rc;
     if (!parser.isSet(json)) {
         for (int i = 0; i < doc.LineCount(); ++i)
             ctx.out << doc.Line(i).DisplayText(doc) << "\n";

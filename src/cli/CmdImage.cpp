@@ -3,6 +3,7 @@
 // from a device) into a document, checking its CRC first. The kinds are rows of one table:
 // each names its --kind, its document extension and its two functions.
 #include "CliEquation.h"
+#include "CliFileArgument.h"
 #include "CliHandlers.h"
 #include "CliReportCommands.h"
 #include "CliTranslationImage.h"
@@ -111,7 +112,7 @@ int CmdImage(const QStringList& args, CliContext& ctx)
     if (action == QLatin1String("build")) {
         QByteArray image;
         if (!kind->build(input, &image, &error))
-            return Fail(ctx, error);
+            return FailFileArgument(ctx, input, error);
         QSaveFile file(outPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
             return Fail(ctx, QStringLiteral("Cannot write \"%1\": %2").arg(outPath, file.errorString()));
@@ -119,7 +120,7 @@ int CmdImage(const QStringList& args, CliContext& ctx)
     }
     QFile file(input);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(input, file.errorString()));
+        return FailFileArgument(ctx, input, QStringLiteral("Cannot open \"%1\": %2").arg(input, file.errorString()));
     if (file.size() > kMaxImageFileSize)
         return Fail(ctx, QStringLiteral("\"%1\" is far larger than any device image").arg(input));
     const QByteArray image = file.readAll();

@@ -2,6 +2,7 @@
 // command line. Texts on the command line and in exchange files are UTF-8; the document keeps
 // them in its character set, and a character the set cannot hold is refused with a message
 // that says where it was. Nothing is written when a command is refused.
+#include "CliFileArgument.h"
 #include "CliHandlers.h"
 
 #include "CTranslation.h"
@@ -77,13 +78,13 @@ int Usage(CliContext& ctx, const char* sub, const QString& text)
     return ExitUsage;
 }
 
-bool LoadDocument(const QString& path, CTranslation& doc, UserInterface& ui, CliContext& ctx)
+// ExitOk, or the exit code of a file that is missing (2) or cannot be read as a translation (1).
+int LoadDocument(const QString& path, CTranslation& doc, UserInterface& ui, CliContext& ctx)
 {
     QString error;
     if (doc.OpenFile(path, ui, &error))
-        return true;
-    Fail(ctx, error);
-    return false;
+        return ExitOk;
+    return FailFileArgument(ctx, path, error);
 }
 
 // A document read from an older file was upgraded in memory: the original goes to its
@@ -163,8 +164,8 @@ int LangSet(const QStringList& args, CliContext& ctx)
         return Usage(ctx, "set", QStringLiteral("INDEX must be a literal number 0..%1").arg(CTranslation::kShownCount - 1));
     ConsoleUserInterface ui;
     CTranslation doc;
-    if (!LoadDocument(positional[0], doc, ui, ctx))
-        return ExitFailure;
+    if (const int rc = LoadDocument(positional[0], doc, ui, ctx))
+        return rc;
     const std::optional<QByteArray> bytes =
         Encode(ctx, doc.Charset(), QStringLiteral("translation %1").arg(index), positional[2]);
     if (!bytes)
@@ -187,8 +188,8 @@ int LangShow(const QStringList& args, CliContext& ctx)
         return exitCode;
     ConsoleUserInterface ui;
     CTranslation doc;
-    if (!LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
-        return ExitFailure;
+    if (const int rc = LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
+        return rc;
     int translated = 0;
     for (int i = 0; i < CTranslation::kShownCount; ++i)
         translated += doc.Translation(i).isEmpty() ? 0 : 1;
@@ -240,8 +241,8 @@ int LangExport(const QStringList& args, CliContext& ctx)
         return Usage(ctx, "export", QStringLiteral("the output file must end in .csv or .po"));
     ConsoleUserInterface ui;
     CTranslation doc;
-    if (!LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
-        return ExitFailure;
+    if (const int rc = LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
+        return rc;
     const QByteArray bytes = TranslationExchange::Export(doc, *format);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -263,8 +264,8 @@ int LangImport(const QStringList& args, CliContext& ctx)
         return Usage(ctx, "import", QStringLiteral("the exchange file must end in .csv or .po"));
     ConsoleUserInterface ui;
     CTranslation doc;
-    if (!LoadDocument(positional[0], doc, ui, ctx))
-        return ExitFailure;
+    if (const int rc = LoadDocument(positional[0], doc, ui, ctx))
+        return rc;
     QFile source(positional[1]);
     if (!source.open(QIODevice::ReadOnly))
         return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(positional[1], source.errorString()));
@@ -349,8 +350,8 @@ int LangSend(const QStringList& args, CliContext& ctx)
         return code;
     UserInterface& ui = command.session.Ui();
     CTranslation doc;
-    if (!LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
-        return ExitFailure;
+    if (const int rc = LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
+        return rc;
     // An empty translation is refused before the device is contacted.
     DeviceConnection* connection = doc.AllEmpty() ? nullptr : command.Contact();
     if (!doc.AllEmpty() && !connection)

@@ -113,6 +113,14 @@ TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
         {"upgrade", "--device", "tcp:127.0.0.1", "--image", dir.filePath(QStringLiteral("UPIMG.BIN")), "--access-code", "1"},
         {"ftp", "put", "--device", "tcp:127.0.0.1", "--ftp-port", QString::number(ClosedPort()), "--access-code", "1",
          "CONFIG/X.CFG", dir.filePath(QStringLiteral("X.CFG"))},
+        {"report", "show", dir.filePath(QStringLiteral("missing.RPF"))},
+        {"display", "add", dir.filePath(QStringLiteral("missing.DPF")), "--line", "1", "--column", "1", "--type", "text",
+         "--text", "X"},
+        {"eq", "show", dir.filePath(QStringLiteral("missing.EQF"))},
+        {"lang", "set", dir.filePath(QStringLiteral("missing.LGF")), "5", "X"},
+        {"image", "build", dir.filePath(QStringLiteral("missing.RPF")), "-o", dir.filePath(QStringLiteral("T.CFG"))},
+        {"image", "read", dir.filePath(QStringLiteral("TRANSRPT.CFG")), "--kind", "report", "-o",
+         dir.filePath(QStringLiteral("back.RPF"))},
     };
     for (const QStringList& args : commands) {
         const CliRun r = RunCli(args);
