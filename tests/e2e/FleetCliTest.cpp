@@ -100,8 +100,7 @@ protected:
     // A site of kDevices devices, each starting with its own value in the number code.
     void StartSite()
     {
-        CquillTrakDoc doc;
-        code = NumberCode(doc);
+        code = NumberCode(codeDoc);
         ASSERT_NE(code, nullptr);
         ASSERT_TRUE(QDir().mkpath(sim.TempPath(QStringLiteral("states"))));
         for (int i = 0; i < kDevices; ++i) {
@@ -123,6 +122,8 @@ protected:
 
     QString base = SiteBase();
     SimProcess sim;
+    // The document that owns the chosen code's DBParam: it lives as long as the test uses it.
+    CquillTrakDoc codeDoc;
     DBParam* code = nullptr;
 };
 
