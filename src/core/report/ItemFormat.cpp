@@ -107,14 +107,14 @@ bool ParseConversion(const QByteArray& format, Conversion& out)
     return true;
 }
 
-QByteArray ConversionSpec(const Conversion& c, const char* lengthModifier)
+QByteArray RebuiltConversion(const Conversion& c, const char* lengthModifier)
 {
-    QByteArray spec = "%" + c.flags;
+    QByteArray rebuilt = "%" + c.flags;
     if (c.width >= 0)
-        spec += QByteArray::number(std::min(c.width, kMaxItemFormatWidth));
+        rebuilt += QByteArray::number(std::min(c.width, kMaxItemFormatWidth));
     if (c.precision >= 0)
-        spec += "." + QByteArray::number(std::min(c.precision, kMaxItemFormatWidth));
-    return spec + lengthModifier + c.conversion;
+        rebuilt += "." + QByteArray::number(std::min(c.precision, kMaxItemFormatWidth));
+    return rebuilt + lengthModifier + c.conversion;
 }
 
 QString Assemble(const Conversion& c, const char* formatted)
@@ -188,7 +188,7 @@ QString ApplyItemFormat(const QString& format, const QString& text)
         return format;
     char buffer[512];
     const QByteArray arg = text.toLatin1();
-    std::snprintf(buffer, sizeof buffer, ConversionSpec(c, "").constData(), arg.constData());
+    std::snprintf(buffer, sizeof buffer, RebuiltConversion(c, "").constData(), arg.constData());
     return Assemble(c, buffer);
 }
 
@@ -199,15 +199,15 @@ QString ApplyItemFormat(const QString& format, double value)
         return format;
     char buffer[512];
     if (IsFloatConversion(c.conversion)) {
-        std::snprintf(buffer, sizeof buffer, ConversionSpec(c, "").constData(), value);
+        std::snprintf(buffer, sizeof buffer, RebuiltConversion(c, "").constData(), value);
     } else if (IsIntegerConversion(c.conversion) || c.conversion == 'c') {
         // Saturate like a conversion to a 32-bit integer would not: keep the text sane.
         const double limit = double(std::numeric_limits<long long>::max() / 2);
         const long long n = std::isfinite(value) ? static_cast<long long>(std::clamp(value, -limit, limit)) : 0;
         if (c.conversion == 'c')
-            std::snprintf(buffer, sizeof buffer, ConversionSpec(c, "").constData(), int(n & 0xFF));
+            std::snprintf(buffer, sizeof buffer, RebuiltConversion(c, "").constData(), int(n & 0xFF));
         else
-            std::snprintf(buffer, sizeof buffer, ConversionSpec(c, "ll").constData(), n);
+            std::snprintf(buffer, sizeof buffer, RebuiltConversion(c, "ll").constData(), n);
     } else {
         return format;
     }
