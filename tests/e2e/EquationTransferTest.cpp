@@ -4,7 +4,7 @@
 #include "CEquationDoc.h"
 #include "EquationImage.h"
 #include "EquationTransfer.h"
-#include "FtpServerFixture.h"
+#include "FtpServerSuite.h"
 #include "ScriptedUserInterface.h"
 
 #include <QCoreApplication>
@@ -16,16 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "quarrant_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-}
 
 CEquation Line(const CEquationDoc& doc, int kind, int number, const char* typed)
 {
@@ -58,20 +48,8 @@ bool RunUntil(EquationTransfer& transfer, Signal signal)
     return result;
 }
 
-class EquationTransferTest : public ::testing::Test {
+class EquationTransferTest : public FtpServerSuite<EquationTransferTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        s_server = new FtpServerFixture(QStringLiteral("4711"));
-        QString error;
-        ASSERT_TRUE(s_server->Start(&error)) << qPrintable(error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         m_ui.accessCode = QStringLiteral("4711");
@@ -83,13 +61,11 @@ protected:
         return std::any_of(m_ui.messages.begin(), m_ui.messages.end(), [&](const auto& m) { return m.text == text; });
     }
 
-    static FtpServerFixture* s_server;
     ScriptedUserInterface m_ui;
     QTemporaryDir m_dir;
     EquationTransfer m_transfer{m_ui};
 };
 
-FtpServerFixture* EquationTransferTest::s_server = nullptr;
 
 } // namespace
 

@@ -4,7 +4,7 @@
 // signals on its own thread.
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
-#include "FtpServerFixture.h"
+#include "FtpServerSuite.h"
 #include "FtpSession.h"
 
 #include <QCoreApplication>
@@ -20,16 +20,6 @@
 namespace {
 
 const QString kHost = QStringLiteral("127.0.0.1");
-
-void EnsureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "quarrant_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-}
 
 QByteArray Pattern(int size)
 {

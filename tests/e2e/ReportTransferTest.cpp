@@ -5,7 +5,7 @@
 #include "CDisplay.h"
 #include "CReport.h"
 #include "DisplayItem.h"
-#include "FtpServerFixture.h"
+#include "FtpServerSuite.h"
 #include "ReportImage.h"
 #include "ReportTransfer.h"
 #include "ScriptedUserInterface.h"
@@ -19,16 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-void EnsureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "quarrant_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-}
 
 bool Contains(const std::vector<QString>& texts, const QString& text)
 {
@@ -45,20 +35,8 @@ void Fill(CReport& doc)
     doc.AddItem(std::move(value));
 }
 
-class ReportTransferTest : public ::testing::Test {
+class ReportTransferTest : public FtpServerSuite<ReportTransferTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        EnsureApplication();
-        s_server = new FtpServerFixture(QStringLiteral("4711"));
-        QString error;
-        ASSERT_TRUE(s_server->Start(&error)) << qPrintable(error);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
         m_ui.accessCode = QStringLiteral("4711");
@@ -67,13 +45,11 @@ protected:
 
     ReportTransfer::Device Device() const { return {0x7F000001, true, s_server->Port()}; }
 
-    static FtpServerFixture* s_server;
     QTemporaryDir m_dir;
     ScriptedUserInterface m_ui;
     ReportTransfer m_transfer{m_ui};
 };
 
-FtpServerFixture* ReportTransferTest::s_server = nullptr;
 
 } // namespace
 

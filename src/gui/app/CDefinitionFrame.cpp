@@ -163,15 +163,7 @@ bool CDefinitionFrame::SaveAs()
 
 bool CDefinitionFrame::SaveModified()
 {
-    if (!IsDocumentModified())
-        return true;
-    const int answer = m_ui->MessageBox(QStringLiteral("Save changes to %1?").arg(m_title), QString(),
-                                        UserInterface::Buttons::YesNoCancel, UserInterface::Icon::Warning);
-    if (answer == UserInterface::Cancel)
-        return false;
-    if (answer == UserInterface::Yes)
-        return Save();
-    return true;
+    return AskToSave(*m_ui, IsDocumentModified(), m_title, [this] { return Save(); });
 }
 
 void CDefinitionFrame::closeEvent(QCloseEvent* event)

@@ -7,6 +7,8 @@
 #include "app/LockKeyState.h"
 #include "app/ToolbarIcons.h"
 
+#include "UserInterface.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QFileInfo>
@@ -222,4 +224,17 @@ void CDocFrame::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_app.SetMainFrame(this);
     QMainWindow::changeEvent(event);
+}
+
+bool CDocFrame::AskToSave(UserInterface& ui, bool modified, const QString& title, const std::function<bool()>& save)
+{
+    if (!modified)
+        return true;
+    const int answer = ui.MessageBox(QStringLiteral("Save changes to %1?").arg(title), QString(),
+                                     UserInterface::Buttons::YesNoCancel, UserInterface::Icon::Warning);
+    if (answer == UserInterface::Cancel)
+        return false;
+    if (answer == UserInterface::Yes)
+        return save();
+    return true;
 }

@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QTimer>
 
+#include <functional>
+
 class CquillTrakApp;
 class QLabel;
 class QMenu;
@@ -43,6 +45,9 @@ public:
     UserInterface* CommandUi() const { return m_commandUi; }
 
 protected:
+    // The save prompt of the close rule, the same for every document kind: true when the
+    // frame may close (nothing to save, No, or Yes and save succeeded).
+    static bool AskToSave(UserInterface& ui, bool modified, const QString& title, const std::function<bool()>& save);
     // Adds a command action (disabled until a handler is connected) with optional shortcuts.
     QAction* AddCommand(int id, const QString& text, const QList<QKeySequence>& keys = {});
     // The commands every document frame shares: the File New entry of every document type and

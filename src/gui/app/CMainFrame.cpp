@@ -229,15 +229,7 @@ bool CMainFrame::SaveAs()
 
 bool CMainFrame::SaveModified()
 {
-    if (!m_doc.modified)
-        return true;
-    const int answer = m_ui->MessageBox(QStringLiteral("Save changes to %1?").arg(m_doc.title), QString(),
-                                        UserInterface::Buttons::YesNoCancel, UserInterface::Icon::Warning);
-    if (answer == UserInterface::Cancel)
-        return false;
-    if (answer == UserInterface::Yes)
-        return Save();
-    return true;
+    return AskToSave(*m_ui, m_doc.modified, m_doc.title, [this] { return Save(); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
