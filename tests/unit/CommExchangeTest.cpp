@@ -1,8 +1,10 @@
 // One command exchange through each framing over real transports (TCP/IP on loopback and a
-// serial port on a pty): the exact bytes sent, and how each reply is classified.
+// serial port on a pty): the exact bytes sent, and how each reply is classified; the same
+// exchange through a traffic tap on the port comes out alike, and the tap sees its bytes.
 #include "CommStatusText.h"
 #include "CommTestLink.h"
 #include "MakeProtocol.h"
+#include "TrafficTapStream.h"
 #include "VandtProtocol.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,46 @@ TEST_P(CommExchangeTest, FramesCommandAndClassifiesReply)
     }
 
     protocol.reset();
+    EXPECT_EQ(link.peer->Join(), c.frame);
+}
+
+TEST_P(CommExchangeTest, ThroughATrafficTapTheExchangeIsAlikeAndEveryByteIsSeen)
+{
+    const auto& [transport, c] = GetParam();
+    CommTestLink link(transport);
+    ASSERT_TRUE(link.port->IsOpen());
+    QByteArray sentBytes;
+    QByteArray receivedBytes;
+    auto tap = std::make_unique<TrafficTapStream>(*link.port, [&](bool sent, QByteArrayView bytes) {
+        (sent ? sentBytes : receivedBytes) += bytes;
+    });
+    std::unique_ptr<VandtProtocol> protocol = MakeProtocol(std::move(tap), c.kind, c.address);
+    const QByteArray reply = c.reply;
+    link.peer->Start([kind = c.kind, reply](CommPeerIo& io) {
+        io.ReadFrame(kind);
+        io.Write(reply);
+        io.WaitForHangup();
+    });
+
+    const std::optional<QByteArray> sent = protocol->Send(c.command);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(*sent, c.frame);
+    QByteArray text = "untouched";
+    EXPECT_EQ(protocol->Receive(text), c.status);
+    EXPECT_EQ(protocol->Status(), c.status);
+    EXPECT_EQ(text, c.status == CommOk ? c.text : QByteArray("untouched"));
+    if (c.status == CommRejected) {
+        EXPECT_EQ(protocol->RejectionNumber(), c.rejection);
+    }
+    EXPECT_EQ(sentBytes, c.frame);
+    // A reply taken is seen whole; one refused midway, up to where reading stopped.
+    if (c.status == CommOk || c.status == CommRejected)
+        EXPECT_EQ(receivedBytes, c.reply);
+    else
+        EXPECT_TRUE(c.reply.startsWith(receivedBytes) && !receivedBytes.isEmpty()) << receivedBytes.toHex().constData();
+
+    protocol.reset();
+    link.port.reset();
     EXPECT_EQ(link.peer->Join(), c.frame);
 }
 
