@@ -100,9 +100,13 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command, const 
     const bool parsed = parser.parse(full);
     auto helpText = [&]() {
         // Qt's own help starts with a usage line naming argv[0]; replace it with the command's.
+        // What follows it is the command's own description (its exit codes, say), if it set
+        // one, then a blank line and the options: both are kept.
         QString options = parser.helpText();
-        const int body = options.indexOf(QStringLiteral("\n\n"));
-        options = body >= 0 ? options.mid(body + 2) : QString();
+        const int body = options.indexOf(QLatin1Char('\n'));
+        options = body >= 0 ? options.mid(body + 1) : QString();
+        if (options.startsWith(QLatin1Char('\n')))
+            options.remove(0, 1);
         QString text = QStringLiteral("Usage: quarrant ") + command;
         for (const CliCommand& c : kCommands) {
             if (command == QLatin1String(c.name))
