@@ -73,26 +73,35 @@ private:
     QString m_path;
 };
 
-// Starts the first frame the way start-up does and waits until its contact runs.
-CMainFrame* StartContacting(CquillTrakApp& app)
-{
-    app.ConnectNextAfterFirstPaint();
-    CMainFrame* frame = app.NewConfiguration();
-    if (frame && !QTest::qWaitFor([frame] { return frame->Connection().Contacting(); }, 5000))
-        return nullptr;
-    return frame;
-}
+// COM1 on a silent line, and an application whose frames get scripted user interfaces.
+class SilentLineStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(line.Path().isEmpty());
+        UseScriptedUis(app, uis);
+    }
+
+    // Starts the first frame the way start-up does and waits until its contact runs.
+    CMainFrame* StartContacting()
+    {
+        app.ConnectNextAfterFirstPaint();
+        CMainFrame* frame = app.NewConfiguration();
+        if (frame && !QTest::qWaitFor([frame] { return frame->Connection().Contacting(); }, 5000))
+            return nullptr;
+        return frame;
+    }
+
+    SilentLine line;
+    CquillTrakApp app;
+    std::vector<ScriptedUserInterface*> uis;
+};
 
 } // namespace
 
-TEST(StartupConnectTest, ASilentSerialLineLeavesTheWindowFreeAndEndsAsBefore)
+TEST_F(SilentLineStartupTest, TheWindowStaysFreeAndTheContactEndsAsBefore)
 {
-    SilentLine line;
-    ASSERT_FALSE(line.Path().isEmpty());
-    CquillTrakApp app;
-    std::vector<ScriptedUserInterface*> uis;
-    UseScriptedUis(app, uis);
-    CMainFrame* frame = StartContacting(app);
+    CMainFrame* frame = StartContacting();
     ASSERT_NE(frame, nullptr);
     QElapsedTimer clock;
     clock.start();
@@ -125,14 +134,9 @@ TEST(StartupConnectTest, ASilentSerialLineLeavesTheWindowFreeAndEndsAsBefore)
     EXPECT_TRUE(frame->Command(32771)->isEnabled());
 }
 
-TEST(StartupConnectTest, ClosingTheFrameWhileContactingLeavesNoPortOpen)
+TEST_F(SilentLineStartupTest, ClosingTheFrameWhileContactingLeavesNoPortOpen)
 {
-    SilentLine line;
-    ASSERT_FALSE(line.Path().isEmpty());
-    CquillTrakApp app;
-    std::vector<ScriptedUserInterface*> uis;
-    UseScriptedUis(app, uis);
-    QPointer<CMainFrame> frame = StartContacting(app);
+    QPointer<CMainFrame> frame = StartContacting();
     ASSERT_FALSE(frame.isNull());
 
     EXPECT_TRUE(frame->close());
