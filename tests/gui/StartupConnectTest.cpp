@@ -117,14 +117,16 @@ TEST_F(SilentLineStartupTest, TheWindowStaysFreeAndTheContactEndsAsBefore)
         EXPECT_FALSE(frame->Command(command)->isEnabled()) << command;
     EXPECT_TRUE(frame->Connection().Contacting());
 
-    ASSERT_TRUE(QTest::qWaitFor([frame] { return !frame->Connection().Contacting(); }, 10000));
-    EXPECT_GT(clock.elapsed(), 1500); // the read time-out was waited out, on the worker
-    frame->UpdateIdle();
-
-    // The same line contacted on the user's thread, as File New does, ends the same way.
+    // File New meanwhile contacts the same line on the user's thread, as it always does, once
+    // the worker has let go of it.
     CMainFrame* now = app.NewConfiguration();
     ASSERT_NE(now, nullptr);
+    EXPECT_GT(clock.elapsed(), 1500); // the first read time-out was waited out, on the worker
     now->UpdateIdle();
+    ASSERT_TRUE(QTest::qWaitFor([frame] { return !frame->Connection().Contacting(); }, 10000));
+    frame->UpdateIdle();
+
+    // Both end the same way.
     EXPECT_EQ(frame->Document().connectionState, CquillTrakDoc::Offline);
     EXPECT_EQ(frame->Document().connectionState, now->Document().connectionState);
     for (int pane : {CDocFrame::kStatePane, CDocFrame::kPortPane})
