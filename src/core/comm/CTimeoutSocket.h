@@ -10,6 +10,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QThread;
 
 class CTimeoutSocket {
 public:
@@ -35,6 +36,8 @@ public:
     // Drops every byte that has arrived and not been received.
     void DiscardInput();
     void Close();
+    // Hands the socket to another thread; called on the thread it belongs to.
+    void MoveToThread(QThread* thread);
 
     bool IsConnected() const;
     bool TimedOut() const { return m_timedOut; }
