@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class ChangeRecorder;
 class CquillTrakDoc;
 class UserInterface;
 
@@ -74,6 +75,10 @@ public:
     QString StateText() const;
     QString PortStatusText() const;
 
+    // Where the commands that change the device are recorded (not owned); nullptr: nowhere.
+    void SetChangeRecorder(ChangeRecorder* recorder) { m_recorder = recorder; }
+    ChangeRecorder* Recorder() const { return m_recorder; }
+
     CquillTrakDoc& Document() const { return m_doc; }
     UserInterface& Ui() const { return m_ui; }
 
@@ -96,4 +101,5 @@ private:
     LinkFactory m_factory;
     int m_contactAttempts = 1;
     int m_probeStatus = -1;
+    ChangeRecorder* m_recorder = nullptr;
 };
