@@ -268,7 +268,10 @@ TEST(FleetCliFileTest, UsageErrorsNameWhatIsWrong)
         QStringList args;
         const char* message;
     } cases[] = {
-        {{"dump", fleet}, "COMMAND must be read, compare or logs"},
+        {{"write", fleet}, "COMMAND must be read, compare, logs or dump"},
+        {{"dump", fleet}, "confirm with --yes"},
+        {{"dump", fleet, "--yes", "-o", out}, "dump writes no files"},
+        {{"read", fleet, "-o", out, "--yes"}, "--yes and --no-backup belong to dump"},
         {{"read", fleet}, "read needs -o DIR"},
         {{"compare", fleet, "-o", out}, "compare writes no files"},
         {{"logs", fleet, "-o", out}, "LOG must be event, audit or trans"},
