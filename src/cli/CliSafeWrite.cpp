@@ -40,6 +40,27 @@ bool CliSafeWrite::Prepare(const QCommandLineParser& parser, const QString& comm
     return false;
 }
 
+bool CliSafeWrite::OpenDocument(const QCommandLineParser& parser, const QString& command, const QString& path,
+                                CliDeviceSession& session, CquillTrakDoc& doc,
+                                std::unique_ptr<DeviceConnection>* connection, CliContext& ctx, int* exitCode)
+{
+    if (!QFileInfo::exists(path)) {
+        *exitCode = FailFileArgument(ctx, path, QStringLiteral("%1: no such file").arg(path));
+        return false;
+    }
+    if (!Prepare(parser, command, session.Address().Text(), ctx, exitCode))
+        return false;
+    *connection = session.Attach(doc);
+    if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, exitCode))
+        return false;
+    doc.title = QFileInfo(path).fileName();
+    if (doc.connectionState < CquillTrakDoc::ReadOnly) {
+        *exitCode = Fail(ctx, session.NotAnsweringText(**connection));
+        return false;
+    }
+    return true;
+}
+
 std::optional<QString> CliSafeWrite::WriteRefusal(const CquillTrakDoc& doc, const DeviceConnection& connection,
                                                   DocumentCommand command)
 {
@@ -103,8 +124,6 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
     const bool changedOnly = restore || parser.isSet(changed);
 
     const QString path = parser.positionalArguments().front();
-    if (!QFileInfo::exists(path))
-        return FailFileArgument(ctx, path, QStringLiteral("%1: no such file").arg(path));
     if (!changedOnly) {
         // The codes are checked against the program-code table before the device is contacted.
         const CquillTrakDoc table;
@@ -112,15 +131,10 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
         if (SelectiveWrite::Resolve(table, refs, &error).empty())
             return usage(QStringLiteral("--codes: ") + error);
     }
-    if (!safe.Prepare(parser, command, session.Address().Text(), ctx, &exitCode))
-        return exitCode;
     CquillTrakDoc doc;
-    const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, &exitCode))
+    std::unique_ptr<DeviceConnection> connection;
+    if (!safe.OpenDocument(parser, command, path, session, doc, &connection, ctx, &exitCode))
         return exitCode;
-    doc.title = QFileInfo(path).fileName();
-    if (doc.connectionState < CquillTrakDoc::ReadOnly)
-        return Fail(ctx, session.NotAnsweringText(*connection));
     if (const std::optional<QString> refusal = WriteRefusal(doc, *connection, DocumentCommand::DumpAll))
         return Fail(ctx, *refusal);
 

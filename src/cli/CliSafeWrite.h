@@ -13,6 +13,7 @@
 #include "history/SelectiveWrite.h"
 
 #include <QCommandLineOption>
+#include <memory>
 #include <optional>
 
 class CliDeviceSession;
@@ -29,6 +30,13 @@ public:
     bool Prepare(const QCommandLineParser& parser, const QString& command, const QString& device, CliContext& ctx,
                  int* exitCode);
     const SafeWriteOptions& Options() const { return m_options; }
+
+    // The steps before a write: the file named (missing: exit 2), the history opened, the
+    // document loaded and its device contacted through the session, answering. False with
+    // *exitCode set and the reason printed when one fails.
+    bool OpenDocument(const QCommandLineParser& parser, const QString& command, const QString& path,
+                      CliDeviceSession& session, CquillTrakDoc& doc, std::unique_ptr<DeviceConnection>* connection,
+                      CliContext& ctx, int* exitCode);
 
     // Why nothing may be written to the device (not Online), or nullopt when it may.
     static std::optional<QString> WriteRefusal(const CquillTrakDoc& doc, const DeviceConnection& connection,

@@ -9,13 +9,10 @@
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
-#include "CliFileArgument.h"
 #include "CliSafeWrite.h"
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"
 #include "Section.h"
-
-#include <QFileInfo>
 
 int CmdDump(const QStringList& args, CliContext& ctx)
 {
@@ -43,17 +40,10 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     }
 
     const QString path = parser.positionalArguments().front();
-    if (!QFileInfo::exists(path))
-        return FailFileArgument(ctx, path, QStringLiteral("%1: no such file").arg(path));
-    if (!safe.Prepare(parser, QStringLiteral("dump"), session.Address().Text(), ctx, &exitCode))
-        return exitCode;
     CquillTrakDoc doc;
-    const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, &exitCode))
+    std::unique_ptr<DeviceConnection> connection;
+    if (!safe.OpenDocument(parser, QStringLiteral("dump"), path, session, doc, &connection, ctx, &exitCode))
         return exitCode;
-    doc.title = QFileInfo(path).fileName();
-    if (doc.connectionState < CquillTrakDoc::ReadOnly)
-        return Fail(ctx, session.NotAnsweringText(*connection));
 
     const DocumentCommand command = selected >= 0 ? DocumentCommand::DumpSelectedFolder : DocumentCommand::DumpAll;
     if (const std::optional<QString> refusal = CliSafeWrite::WriteRefusal(doc, *connection, command))
