@@ -4,8 +4,8 @@
 #include "ChangeHistory.h"
 #include "DocumentChains.h"
 #include "CommStatusText.h"
+#include "CommandAddress.h"
 #include "CquillTrakDoc.h"
-#include "Section.h"
 #include "ValueFormat.h"
 #include "VandtProtocol.h"
 
@@ -19,18 +19,6 @@
 namespace {
 
 constexpr int kValueOffset = 10;
-
-// "dd nnn": the command directory and the program code number with three digits.
-QString Address(const DBParam& p)
-{
-    return QStringLiteral("%1 %2").arg(CommandDirectory(p.section, p.instance)).arg(p.number, 3, 10, QLatin1Char('0'));
-}
-
-// Levels are kept for program codes with one, in the first two recipe instances and outside the recipes.
-bool CarriesSecurityLevel(const DBParam& p)
-{
-    return p.def && p.def->HasSecurityLevel() && p.instance <= 1;
-}
 
 
 int ExchangeStatus(VandtProtocol& link, const QByteArray& command, QByteArray& reply)
@@ -79,13 +67,13 @@ void ChangeRecorder::SetOld(const DBParam& p, const Old& old)
 
 std::optional<ChangeRecorder::Old> ChangeRecorder::ReadOld(VandtProtocol& link, const DBParam& p)
 {
-    const QByteArray address = Address(p).toLatin1();
+    const QByteArray address = CommandAddress::Text(p).toLatin1();
     QByteArray reply;
     if (ExchangeStatus(link, "PV " + address, reply) != CommOk)
         return std::nullopt;
     Old old;
     old.value = QString::fromLatin1(reply.mid(kValueOffset));
-    if (CarriesSecurityLevel(p)) {
+    if (CommandAddress::CarriesSecurityLevel(p)) {
         QByteArray levelReply;
         if (ExchangeStatus(link, "XV " + address, levelReply) == CommOk && levelReply.size() > kValueOffset) {
             const int level = levelReply[kValueOffset] - '0';
@@ -104,7 +92,7 @@ bool ChangeRecorder::PrepareEdit(VandtProtocol& link, const DBParam& p, QString*
     const std::optional<Old> old = ReadOld(link, p);
     if (!old) {
         *error = QStringLiteral("The current value of %1 could not be read from the device (%2), so it was not changed.")
-                     .arg(p.def ? p.def->DisplayName() : Address(p), CommStatusText(link.Status()).trimmed());
+                     .arg(p.def ? p.def->DisplayName() : CommandAddress::Text(p), CommStatusText(link.Status()).trimmed());
         return false;
     }
     SetOld(p, *old);
@@ -124,7 +112,7 @@ ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam&
     r.section = p.DisplaySection();
     r.code = p.number;
     r.instance = p.instance;
-    r.key = Address(p);
+    r.key = CommandAddress::Text(p);
     r.name = p.def ? p.def->DisplayName() : QString();
     r.command = command;
     r.backup = m_backupPath;
@@ -135,7 +123,7 @@ ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam&
     } else if (const DBParam* before = m_backup ? DocumentChains::Counterpart(doc, p, *m_backup) : nullptr) {
         r.oldKnown = true;
         r.oldValue = before->programmed ? FormatValue(*before, m_backup->Image()).trimmed() : QString();
-        r.oldLevel = CarriesSecurityLevel(*before) ? m_backup->GetSecurityLevel(*before) : -1;
+        r.oldLevel = CommandAddress::CarriesSecurityLevel(*before) ? m_backup->GetSecurityLevel(*before) : -1;
     }
     if (status == CommOk) {
         r.outcome = ChangeRecord::Outcome::Accepted;
@@ -156,7 +144,7 @@ void ChangeRecorder::RecordValue(const CquillTrakDoc& doc, const DBParam& p, con
 {
     ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("PC"), status);
     r.newValue = newValue.trimmed();
-    r.newLevel = CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
+    r.newLevel = CommandAddress::CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
     Store(r);
 }
 

@@ -4,6 +4,7 @@
 #include "BackupStore.h"
 #include "ChangeHistory.h"
 #include "ChangeRecorder.h"
+#include "CommandAddress.h"
 #include "ConfigComparison.h"
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
@@ -16,11 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-bool CarriesSecurityLevel(const DBParam& p)
-{
-    return p.def && p.def->HasSecurityLevel() && p.instance <= 1;
-}
 
 // Installs a recorder on the connection for one write and takes it off again.
 class RecorderScope {
@@ -251,7 +247,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
             const DBParam& want = *sent[i];
             const DBParam& got = *back[i];
             bool took = FormatValue(want, doc.Image()).trimmed() == FormatValue(got, readBack.Image()).trimmed();
-            const int level = CarriesSecurityLevel(want) ? doc.GetSecurityLevel(want) : 0;
+            const int level = CommandAddress::CarriesSecurityLevel(want) ? doc.GetSecurityLevel(want) : 0;
             if (level != 0 && readBack.GetSecurityLevel(got) != level)
                 took = false;
             if (!took)
