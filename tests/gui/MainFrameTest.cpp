@@ -16,6 +16,8 @@
 #include "DeviceAddress.h"
 #include "ParamEdit.h"
 #include "ValueFormat.h"
+#include "history/BackupStore.h"
+#include "history/ChangeHistory.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -386,6 +388,46 @@ TEST_F(MainFrameTest, ConnectedToTheSimulatorTheIndicatorShowsOnlineAndThePort)
     frame->Command(151)->trigger();
     EXPECT_FALSE(frame->ListView()->topLevelItem(0)->text(1).isEmpty());
     EXPECT_TRUE(frame->Document().modified);
+    frame->Document().SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, DumpAllBacksTheDeviceUpFirstAndRecordsEveryCommand)
+{
+    SimProcess sim;
+    const std::optional<DeviceAddress> address = sim.StartForAddress();
+    ASSERT_TRUE(address);
+    CMainFrame* frame = m_app.NewConfiguration(address);
+    ASSERT_EQ(frame->Document().connectionState, CquillTrakDoc::Online);
+    SetValue(*frame, 5, 143, QStringLiteral("17"));
+    const QString device = BackupStore::DeviceText(frame->Document());
+    const BackupStore store;
+    const qsizetype backupsBefore = store.List(device).size();
+    ChangeHistory history;
+    ASSERT_EQ(history.Open(), QString());
+    // The simulator's port is its own: earlier runs may have left rows for another device here.
+    const size_t rowsBefore = history.Query({device, {}}).size();
+
+    frame->RunCommand(DocumentCommand::DumpAll);
+    const QStringList backups = store.List(device);
+    ASSERT_EQ(backups.size(), backupsBefore + 1);
+    const std::vector<ChangeRecord> rows = history.Query({device, {}});
+    ASSERT_GT(rows.size(), rowsBefore);
+    const auto pace = std::find_if(rows.begin() + qsizetype(rowsBefore), rows.end(),
+                                   [](const ChangeRecord& r) { return r.code == 143 && r.command == QLatin1String("PC"); });
+    ASSERT_NE(pace, rows.end());
+    EXPECT_EQ(pace->oldValue.toInt(), 0);
+    EXPECT_EQ(pace->newValue.toInt(), 17);
+    EXPECT_EQ(pace->backup, backups.back());
+    EXPECT_EQ(pace->outcome, ChangeRecord::Outcome::Accepted);
+
+    // With backups turned off in General Options the dump goes out without one.
+    GeneralOptions options = m_app.Options();
+    options.backupBeforeWrite = false;
+    m_app.ApplyOptions(options);
+    frame->RunCommand(DocumentCommand::DumpAll);
+    EXPECT_EQ(store.List(device).size(), backupsBefore + 1);
+    options.backupBeforeWrite = true;
+    m_app.ApplyOptions(options);
     frame->Document().SetModifiedFlag(false);
 }
 

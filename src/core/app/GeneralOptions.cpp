@@ -12,6 +12,7 @@ void GeneralOptions::Load(QSettings& s)
     printSecLvl = s.value(QStringLiteral("ParamPrint/ShowSecLvl"), 0).toInt() != 0;
     suppressBelowLvl = s.value(QStringLiteral("ParamPrint/SuppressBelowLvl"), 0).toInt();
     suppressUnused = s.value(QStringLiteral("ParamPrint/SuppressUnused"), 0).toInt() != 0;
+    backupBeforeWrite = s.value(QStringLiteral("History/BackupBeforeWrite"), 1).toInt() != 0;
 }
 
 void GeneralOptions::Save(QSettings& s) const
@@ -23,4 +24,5 @@ void GeneralOptions::Save(QSettings& s) const
     s.setValue(QStringLiteral("ParamPrint/ShowSecLvl"), int(printSecLvl));
     s.setValue(QStringLiteral("ParamPrint/SuppressBelowLvl"), suppressBelowLvl);
     s.setValue(QStringLiteral("ParamPrint/SuppressUnused"), int(suppressUnused));
+    s.setValue(QStringLiteral("History/BackupBeforeWrite"), int(backupBeforeWrite));
 }

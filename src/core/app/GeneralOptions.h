@@ -1,6 +1,7 @@
 // The application's General Options: seven values kept in the settings under "General",
-// "ParamView" and "ParamPrint". Read once at start-up; all seven are written back when the
-// General Options dialog is confirmed, even when nothing changed ("MRUFileCount" unchanged).
+// "ParamView" and "ParamPrint", and whether writes to a device take a backup first
+// ("History/BackupBeforeWrite", on unless turned off). Read once at start-up; all are written
+// back when the General Options dialog is confirmed, even when nothing changed.
 #pragma once
 
 class QSettings;
@@ -13,8 +14,9 @@ struct GeneralOptions {
     bool printSecLvl = false;  // ParamPrint/ShowSecLvl
     int suppressBelowLvl = 0;  // ParamPrint/SuppressBelowLvl: 0 to 2
     bool suppressUnused = false; // ParamPrint/SuppressUnused
+    bool backupBeforeWrite = true; // History/BackupBeforeWrite: back up before a dump, old value before an edit
 
-    // Reads the seven keys; a missing key keeps its default.
+    // Reads the keys; a missing key keeps its default.
     void Load(QSettings& settings);
     void Save(QSettings& settings) const;
 };

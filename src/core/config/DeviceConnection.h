@@ -22,6 +22,7 @@
 #include <memory>
 
 class BackgroundContact;
+class ChangeRecorder;
 class CquillTrakDoc;
 class QObject;
 class UserInterface;
@@ -95,6 +96,10 @@ public:
     QString StateText() const;
     QString PortStatusText() const;
 
+    // Where the commands that change the device are recorded (not owned); nullptr: nowhere.
+    void SetChangeRecorder(ChangeRecorder* recorder) { m_recorder = recorder; }
+    ChangeRecorder* Recorder() const { return m_recorder; }
+
     CquillTrakDoc& Document() const { return m_doc; }
     UserInterface& Ui() const { return m_ui; }
 
@@ -125,4 +130,5 @@ private:
     std::shared_ptr<BackgroundContact> m_background;
     QObject* m_watcher = nullptr; // delivers the end of the background contact
     std::function<void()> m_backgroundDone;
+    ChangeRecorder* m_recorder = nullptr;
 };

@@ -61,8 +61,9 @@ int DeviceContact::Exchange(std::unique_ptr<VandtProtocol>& link, const LinkFact
 {
     int status = CommIoError;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        // A link whose connection dropped is made anew before the next attempt.
-        if (attempt > 0 && (!link || !link->Port().IsOpen())) {
+        // A link whose connection dropped is made anew before the next attempt; so is one
+        // whose last attempt failed on the line (the port may not have noticed the drop yet).
+        if (attempt > 0 && (!link || !link->Port().IsOpen() || status == CommIoError)) {
             link.reset();
             if (factory)
                 link = factory();

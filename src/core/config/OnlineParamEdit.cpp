@@ -10,6 +10,7 @@
 #include "ValueFormat.h"
 #include "VandtProtocol.h"
 #include "WaitCursor.h"
+#include "history/ChangeRecorder.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QString OnlineParamEdit::LevelFailureMessage(const DBParam& p, int level)
 }
 
 bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterface& ui, DBParam& p,
-                            const QString& valueText, int level)
+                            const QString& valueText, int level, ChangeRecorder* recorder)
 {
     if (!p.def)
         return false;
@@ -84,7 +85,17 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
 
     {
         WaitCursor wait(ui);
-        if (Exchange(*link, ValueCommand(p, text)) != CommOk) {
+        QString error;
+        if (recorder && !recorder->PrepareEdit(*link, p, &error)) {
+            ui.MessageBox(error);
+            return false;
+        }
+        const int status = Exchange(*link, ValueCommand(p, text));
+        if (recorder) {
+            // The record carries the value sent; the document takes it only when accepted.
+            recorder->RecordValue(doc, p, *link, text, status);
+        }
+        if (status != CommOk) {
             link->ShowErrorBox(ui);
             return false;
         }
@@ -102,6 +113,8 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
             WaitCursor wait(ui);
             status = Exchange(*link, LevelCommand(p, level));
         }
+        if (recorder)
+            recorder->RecordLevel(doc, p, *link, level, status);
         if (status == CommOk)
             doc.SetSecurityLevel(p, static_cast<uint8_t>(level));
         else

@@ -6,10 +6,13 @@
 // Invariants: the document's value changes only when it was stored offline or the device
 // accepted "PC"; its level changes only offline or after an accepted "XC". A refused or failed
 // "PC" leaves value and level untouched. No "XC" goes out when the level did not change.
+// With a change recorder, the value and level the edit overwrites are read from the device
+// first (a failed read stops the edit), and every "PC" and "XC" sent is recorded.
 #pragma once
 
 #include <QString>
 
+class ChangeRecorder;
 class CquillTrakDoc;
 class UserInterface;
 class VandtProtocol;
@@ -20,9 +23,10 @@ public:
     // Applies the edit; true when the document changed (the list view then refreshes the row).
     // level is the dialog's security choice + 1 (1..3), or 0 when the program code has no
     // level. link is the document's link (may be null; an answering document without one
-    // reports a failure). Every failure is shown through ui.
+    // reports a failure). Every failure is shown through ui. recorder (may be null) keeps the
+    // commands sent.
     static bool Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterface& ui, DBParam& p,
-                      const QString& valueText, int level);
+                      const QString& valueText, int level, ChangeRecorder* recorder = nullptr);
 
     // "PC %s %03.3d %s" and "XC %s %03.3d %d" for the DBParam's command directory and number.
     static QString ValueCommand(const DBParam& p, const QString& valueText);

@@ -2,6 +2,7 @@
 #include "ProgramCodeTransfer.h"
 
 #include "CommStatusText.h"
+#include "history/ChangeRecorder.h"
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "Section.h"
@@ -35,10 +36,26 @@ bool CarriesSecurityLevel(const DBParam& p)
 } // namespace
 
 ProgramCodeTransfer::ProgramCodeTransfer(DeviceConnection& connection)
+    : ProgramCodeTransfer(connection, connection.Document())
+{
+}
+
+ProgramCodeTransfer::ProgramCodeTransfer(DeviceConnection& connection, CquillTrakDoc& target)
     : m_connection(connection)
-    , m_doc(connection.Document())
+    , m_state(connection.Document())
+    , m_doc(target)
     , m_ui(connection.Ui())
 {
+}
+
+ProgramCodeTransfer::Outcome ProgramCodeTransfer::ReadCodes(const std::vector<DBParam*>& codes)
+{
+    return Transfer(Kind::ReadList, &codes);
+}
+
+ProgramCodeTransfer::Outcome ProgramCodeTransfer::DumpCodes(const std::vector<DBParam*>& codes)
+{
+    return Transfer(Kind::DumpList, &codes);
 }
 
 ProgramCodeTransfer::Outcome ProgramCodeTransfer::ReadSelectedFolder()
@@ -106,13 +123,15 @@ ProgramCodeTransfer::Range ProgramCodeTransfer::SelectedRange(const CquillTrakDo
     return range;
 }
 
-ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
+ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std::vector<DBParam*>* list)
 {
-    const bool read = kind == Kind::ReadSelected || kind == Kind::ReadAll;
+    const bool read = kind == Kind::ReadSelected || kind == Kind::ReadAll || kind == Kind::ReadList;
     const bool selected = kind == Kind::ReadSelected || kind == Kind::DumpSelected;
+    // A list is enabled as the whole walk of its kind is.
     static constexpr DocumentCommand kCommands[] = {DocumentCommand::ReadSelectedFolder, DocumentCommand::ReadAll,
-                                                    DocumentCommand::DumpSelectedFolder, DocumentCommand::DumpAll};
-    if (!IsCommandEnabled(m_doc, kCommands[int(kind)]))
+                                                    DocumentCommand::DumpSelectedFolder, DocumentCommand::DumpAll,
+                                                    DocumentCommand::ReadAll,            DocumentCommand::DumpAll};
+    if (!IsCommandEnabled(m_state, kCommands[int(kind)]))
         return Outcome::NotEnabled;
     if (selected && (m_doc.currentSection < 0 || m_doc.currentSection >= kSectionCount)) {
         m_ui.MessageBox(QStringLiteral("No folder is selected. Select a folder in the directory tree first."));
@@ -122,7 +141,7 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
     QString title;
     if (kind == Kind::ReadSelected)
         title = QStringLiteral("Reading Corvantix.net Liquid ...");
-    else if (kind == Kind::ReadAll)
+    else if (read)
         title = QStringLiteral("Reading Corvantix.net Liquid...");
     else
         title = QStringLiteral("Writing to Corvantix.net Liquid...");
@@ -137,16 +156,25 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
     }
     WaitCursor wait(m_ui);
 
-    Range range{m_doc.Sections().Chain(), nullptr, m_doc.programCodeCount};
-    if (selected) {
-        range = SelectedRange(m_doc, m_doc.currentSection);
-        m_ui.ProgressBegin(title, message, 0, range.size);
+    std::vector<DBParam*> codes;
+    if (list) {
+        codes = *list;
+        m_ui.ProgressBegin(title, message, 0, int(codes.size()));
+    } else {
+        Range range{m_doc.Sections().Chain(), nullptr, m_doc.programCodeCount};
+        if (selected) {
+            range = SelectedRange(m_doc, m_doc.currentSection);
+            m_ui.ProgressBegin(title, message, 0, range.size);
+        }
+        for (DBParam* p = range.first; p && p != range.end; p = p->next)
+            codes.push_back(p);
     }
 
     m_stored = false;
     m_tally = Tally();
     Outcome outcome = Outcome::Completed;
-    for (DBParam* p = range.first; p && p != range.end;) {
+    for (size_t i = 0; i < codes.size();) {
+        DBParam* p = codes[i];
         const Step step = read ? ReadOne(kind, *p, outcome) : DumpOne(kind, *p, outcome);
         if (step == Step::Retry) {
             // A connection that dropped is made anew (the retries asked of the user bound
@@ -160,7 +188,7 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
         }
         if (step == Step::Stop)
             break;
-        p = p->next;
+        ++i;
         m_ui.ProgressStep();
         m_ui.Pump();
         if (m_ui.ProgressCancelled()) {
@@ -271,12 +299,17 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
 {
     if (!p.programmed || (kind == Kind::DumpSelected && p.IsReadOnly())) {
         ++m_tally.skipped;
+        m_tally.skippedCodes.push_back(&p);
         return Step::Next;
     }
 
     VandtProtocol* link = m_connection.Link();
-    const QString command = QStringLiteral("PC %1 %2").arg(Address(p), FormatValue(p, m_doc.Image()));
+    const QString value = FormatValue(p, m_doc.Image());
+    const QString command = QStringLiteral("PC %1 %2").arg(Address(p), value);
+    ChangeRecorder* recorder = m_connection.Recorder();
     if (!link || !link->Send(command.toLatin1())) {
+        if (link && recorder)
+            recorder->RecordValue(m_doc, p, *link, value, link->Status() != CommOk ? link->Status() : CommIoError);
         m_ui.MessageBox(QStringLiteral("Error in transmission of %1").arg(Name(p)));
         outcome = Outcome::SendFailed;
         return Step::Stop;
@@ -284,6 +317,8 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
 
     QByteArray reply;
     const int status = link->Receive(reply);
+    if (recorder)
+        recorder->RecordValue(m_doc, p, *link, value, status);
     bool levelStep = status == CommOk || kind == Kind::DumpSelected;
     bool refused = false;
     bool ignored = false;
@@ -291,6 +326,7 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         // The device's clock codes are set with their own command, never by a dump: their
         // rejection is expected and no failure.
         ++m_tally.skipped;
+        m_tally.skippedCodes.push_back(&p);
         return Step::Next;
     }
     if (status == CommRejected) {
@@ -318,8 +354,12 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     if (ignored) {
         m_tally.ignored << Name(p);
         ++m_tally.skipped;
+        m_tally.skippedCodes.push_back(&p);
+    } else if (refused) {
+        ++m_tally.refused;
+        m_tally.refusedCodes.push_back(&p);
     } else {
-        ++(refused ? m_tally.refused : m_tally.written);
+        ++m_tally.written;
     }
     return Step::Next;
 }
@@ -333,7 +373,14 @@ bool ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
     const QString command = QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
     QByteArray reply;
     // A command that did not go out has no reply to wait for; it fails the same way.
-    if (link->Send(command.toLatin1()) && link->Receive(reply) == CommOk)
+    int status = CommIoError;
+    if (link->Send(command.toLatin1()))
+        status = link->Receive(reply);
+    else if (link->Status() != CommOk)
+        status = link->Status();
+    if (ChangeRecorder* recorder = m_connection.Recorder())
+        recorder->RecordLevel(m_doc, p, *link, level, status);
+    if (status == CommOk)
         return true;
     m_ui.MessageBox(QString::asprintf("Unable to set security level %d for %s %s\n", level,
                                       Section(p.section)->title, p.def->name));

@@ -14,12 +14,18 @@
 // an accepted "XV" reply whose level character is a digit 0 to 3. A dump never changes the
 // document. Nothing is sent while the device does not answer or the command is not enabled.
 // A Retry after the connection dropped contacts the device again first, then repeats the code.
+//
+// A transfer may also walk a given list of program codes (ReadCodes, DumpCodes) and may read
+// into another document than the connection's (a backup or a read-back): the connection's
+// document then decides only whether the command is enabled. Every "PC" and "XC" a dump sends
+// is handed to the connection's change recorder, when it has one.
 #pragma once
 
 #include "DocumentCommand.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class CquillTrakDoc;
 class DeviceConnection;
@@ -47,6 +53,8 @@ public:
         int refused = 0;
         int skipped = 0;
         QStringList ignored;
+        std::vector<const DBParam*> refusedCodes; // dump: the codes counted in refused
+        std::vector<const DBParam*> skippedCodes; // dump: the codes counted in skipped
     };
 
     // The program codes of the selected folder: [first, end) along the chain and the count.
@@ -57,12 +65,18 @@ public:
     };
 
     explicit ProgramCodeTransfer(DeviceConnection& connection);
+    // Reads into (or dumps from) target instead of the connection's document; target has the
+    // same chain, so the codes handed to ReadCodes and DumpCodes are target's.
+    ProgramCodeTransfer(DeviceConnection& connection, CquillTrakDoc& target);
 
     Outcome ReadSelectedFolder();
     Outcome ReadAll();
     Outcome DumpSelectedFolder();
     Outcome DumpAll();
     Outcome Run(DocumentCommand command);
+    // Read All and Dump All over the given program codes only, in the order given.
+    Outcome ReadCodes(const std::vector<DBParam*>& codes);
+    Outcome DumpCodes(const std::vector<DBParam*>& codes);
     const Tally& Counts() const { return m_tally; }
 
     // Section s with program codes: from its first to the first of the next section that has
@@ -71,16 +85,17 @@ public:
     static Range SelectedRange(const CquillTrakDoc& doc, int section);
 
 private:
-    enum class Kind { ReadSelected, ReadAll, DumpSelected, DumpAll };
+    enum class Kind { ReadSelected, ReadAll, DumpSelected, DumpAll, ReadList, DumpList };
     enum class Step { Next, Retry, Stop };
 
-    Outcome Transfer(Kind kind);
+    Outcome Transfer(Kind kind, const std::vector<DBParam*>* list = nullptr);
     Step ReadOne(Kind kind, DBParam& p, Outcome& outcome);
     Step DumpOne(Kind kind, DBParam& p, Outcome& outcome);
     bool DumpSecurityLevel(const DBParam& p);
 
     DeviceConnection& m_connection;
-    CquillTrakDoc& m_doc;
+    CquillTrakDoc& m_state; // the connection's document: decides what is enabled
+    CquillTrakDoc& m_doc;   // the document read into or dumped from
     UserInterface& m_ui;
     bool m_stored = false; // a read stored at least one value
     Tally m_tally;

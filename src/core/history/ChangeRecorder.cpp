@@ -1,0 +1,167 @@
+// Turning sent commands into change records (see ChangeRecorder.h).
+#include "ChangeRecorder.h"
+
+#include "ChangeHistory.h"
+#include "DocumentChains.h"
+#include "CommStatusText.h"
+#include "CommandAddress.h"
+#include "CquillTrakDoc.h"
+#include "ValueFormat.h"
+#include "VandtProtocol.h"
+
+#include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kValueOffset = 10;
+
+
+int ExchangeStatus(VandtProtocol& link, const QByteArray& command, QByteArray& reply)
+{
+    if (!link.Send(command))
+        return link.Status() != CommOk ? link.Status() : CommIoError;
+    return link.Receive(reply);
+}
+
+// The login name: from the environment where it is set, else (Unix) the password database.
+QString OsUser()
+{
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString user = qEnvironmentVariable(name);
+        if (!user.isEmpty())
+            return user;
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
+    return QString();
+}
+
+} // namespace
+
+ChangeRecorder::ChangeRecorder(ChangeHistory& history, QString device)
+    : m_history(history)
+    , m_device(std::move(device))
+    , m_user(OsUser())
+    , m_host(QSysInfo::machineHostName())
+{
+}
+
+void ChangeRecorder::SetBackup(const CquillTrakDoc* backup, const QString& path)
+{
+    m_backup = backup;
+    m_backupPath = backup ? path : QString();
+}
+
+void ChangeRecorder::SetOld(const DBParam& p, const Old& old)
+{
+    m_oldParam = &p;
+    m_old = old;
+}
+
+std::optional<ChangeRecorder::Old> ChangeRecorder::ReadOld(VandtProtocol& link, const DBParam& p)
+{
+    const QByteArray address = CommandAddress::Text(p).toLatin1();
+    QByteArray reply;
+    if (ExchangeStatus(link, "PV " + address, reply) != CommOk)
+        return std::nullopt;
+    Old old;
+    old.value = QString::fromLatin1(reply.mid(kValueOffset));
+    if (CommandAddress::CarriesSecurityLevel(p)) {
+        QByteArray levelReply;
+        if (ExchangeStatus(link, "XV " + address, levelReply) == CommOk && levelReply.size() > kValueOffset) {
+            const int level = levelReply[kValueOffset] - '0';
+            if (level >= 0 && level <= 3)
+                old.level = level;
+        }
+    }
+    return old;
+}
+
+bool ChangeRecorder::PrepareEdit(VandtProtocol& link, const DBParam& p, QString* error)
+{
+    m_oldParam = nullptr;
+    if (!m_readOld)
+        return true;
+    const std::optional<Old> old = ReadOld(link, p);
+    if (!old) {
+        *error = QStringLiteral("The current value of %1 could not be read from the device (%2), so it was not changed.")
+                     .arg(p.def ? p.def->DisplayName() : CommandAddress::Text(p), CommStatusText(link.Status()).trimmed());
+        return false;
+    }
+    SetOld(p, *old);
+    return true;
+}
+
+ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
+                                        const QString& command, int status) const
+{
+    ChangeRecord r;
+    r.time = QDateTime::currentDateTimeUtc();
+    r.user = m_user;
+    r.host = m_host;
+    r.device = m_device;
+    r.unit = link.UnitAddress();
+    r.firmware = doc.deviceRevision >= 0 ? QString::asprintf("%.2f", double(doc.deviceRevision)) : QString();
+    r.section = p.DisplaySection();
+    r.code = p.number;
+    r.instance = p.instance;
+    r.key = CommandAddress::Text(p);
+    r.name = p.def ? p.def->DisplayName() : QString();
+    r.command = command;
+    r.backup = m_backupPath;
+    if (m_oldParam == &p) {
+        r.oldKnown = true;
+        r.oldValue = m_old.value.trimmed();
+        r.oldLevel = m_old.level;
+    } else if (const DBParam* before = m_backup ? DocumentChains::Counterpart(doc, p, *m_backup) : nullptr) {
+        r.oldKnown = true;
+        r.oldValue = before->programmed ? FormatValue(*before, m_backup->Image()).trimmed() : QString();
+        r.oldLevel = CommandAddress::CarriesSecurityLevel(*before) ? m_backup->GetSecurityLevel(*before) : -1;
+    }
+    if (status == CommOk) {
+        r.outcome = ChangeRecord::Outcome::Accepted;
+    } else if (status == CommRejected) {
+        r.outcome = ChangeRecord::Outcome::Rejected;
+        r.outcomeText = link.RejectionText();
+    } else {
+        r.outcome = ChangeRecord::Outcome::Failed;
+        r.outcomeText = CommStatusText(status).trimmed();
+        if (!link.Port().LastErrorText().isEmpty())
+            r.outcomeText += QStringLiteral(" (%1)").arg(link.Port().LastErrorText());
+    }
+    return r;
+}
+
+void ChangeRecorder::RecordValue(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
+                                 const QString& newValue, int status)
+{
+    ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("PC"), status);
+    r.newValue = newValue.trimmed();
+    r.newLevel = CommandAddress::CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
+    Store(r);
+}
+
+void ChangeRecorder::RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,
+                                 int status)
+{
+    ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("XC"), status);
+    r.newValue = p.programmed ? FormatValue(p, doc.Image()).trimmed() : QString();
+    r.newLevel = newLevel;
+    Store(r);
+}
+
+void ChangeRecorder::Store(const ChangeRecord& record)
+{
+    const QString error = m_history.Record(record);
+    if (error.isEmpty())
+        ++m_recorded;
+    else if (m_error.isEmpty())
+        m_error = error;
+}

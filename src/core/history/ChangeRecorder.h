@@ -1,0 +1,77 @@
+// The bridge between the code that sends device-changing commands and the change history:
+// the dump walk and the online edit hand every "PC" and "XC" they sent, with its status, to
+// the connection's recorder, which turns it into a ChangeRecord and stores it at once (so the
+// row is committed before the next command goes out).
+//
+// The old value and level come from the backup document taken before a dump or a selective
+// write, or, for a single edit, from the values read from the device just before it (ReadOld).
+// Without either the record says the old value is unknown. The recorder never sees the
+// access code: only "PC" and "XC" reach it.
+#pragma once
+
+#include "ChangeRecord.h"
+
+#include <QString>
+#include <optional>
+
+class ChangeHistory;
+class CquillTrakDoc;
+class VandtProtocol;
+struct DBParam;
+
+class ChangeRecorder {
+public:
+    struct Old {
+        QString value;
+        int level = -1; // -1: the program code carries no level, or it could not be read
+    };
+
+    // device: the address text the records carry.
+    ChangeRecorder(ChangeHistory& history, QString device);
+
+    // Old values are taken from this document (the backup) from now on; path is the backup's
+    // file, kept in every record. nullptr stops that.
+    void SetBackup(const CquillTrakDoc* backup, const QString& path);
+    // The old value of the next records of this program code (a single edit).
+    void SetOld(const DBParam& p, const Old& old);
+
+    // Reads the program code's value ("PV") and, where it carries one, its level ("XV") from
+    // the device; nullopt when the value could not be read.
+    static std::optional<Old> ReadOld(VandtProtocol& link, const DBParam& p);
+
+    // Whether a single edit first reads the value it overwrites (on by default; off when the
+    // user turned backups off).
+    void SetReadOldValues(bool on) { m_readOld = on; }
+    // Before a single edit of p: reads and keeps its old value and level when asked to. False
+    // with *error when they could not be read; the edit must then not go out.
+    bool PrepareEdit(VandtProtocol& link, const DBParam& p, QString* error);
+
+    // One "PC" (value) or "XC" (level) sent for p of doc through link; status is the reply's
+    // status (0 accepted, 8 rejected, else the port's failure). newLevel is the level sent for
+    // "XC", or the document's level for "PC".
+    void RecordValue(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
+                     const QString& newValue, int status);
+    void RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,
+                     int status);
+
+    // How many records were stored, and the first failure to store one (empty when none).
+    int Recorded() const { return m_recorded; }
+    QString Error() const { return m_error; }
+
+private:
+    ChangeRecord MakeRecord(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
+                            const QString& command, int status) const;
+    void Store(const ChangeRecord& record);
+
+    ChangeHistory& m_history;
+    QString m_device;
+    QString m_user;
+    QString m_host;
+    const CquillTrakDoc* m_backup = nullptr;
+    QString m_backupPath;
+    const DBParam* m_oldParam = nullptr;
+    Old m_old;
+    bool m_readOld = true;
+    int m_recorded = 0;
+    QString m_error;
+};

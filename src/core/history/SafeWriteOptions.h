@@ -1,0 +1,15 @@
+// How a write to a device is made safe: the backup taken first and the history the commands
+// go to. The command-line tool fills it from --no-backup, the application from its General
+// Options; fleet workers each bring their own history (a store belongs to its thread).
+#pragma once
+
+#include <QString>
+
+class ChangeHistory;
+
+struct SafeWriteOptions {
+    QString device;                   // the address text; empty: made from the document's link settings
+    bool backup = true;               // take a backup (a dump or selective write) first
+    QString backupRoot;               // empty: BackupStore::DefaultRoot()
+    ChangeHistory* history = nullptr; // where each command is recorded; nullptr: nowhere
+};

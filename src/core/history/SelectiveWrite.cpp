@@ -1,0 +1,258 @@
+// Safe writes to a device: backup, history, verify (see SelectiveWrite.h).
+#include "SelectiveWrite.h"
+
+#include "BackupStore.h"
+#include "ChangeHistory.h"
+#include "ChangeRecorder.h"
+#include "CommandAddress.h"
+#include "ConfigComparison.h"
+#include "CquillTrakDoc.h"
+#include "DeviceConnection.h"
+#include "DocumentChains.h"
+#include "ProgramCodeTransfer.h"
+#include "Section.h"
+#include "ValueFormat.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// Installs a recorder on the connection for one write and takes it off again.
+class RecorderScope {
+public:
+    RecorderScope(DeviceConnection& connection, ChangeRecorder* recorder)
+        : m_connection(connection)
+        , m_previous(connection.Recorder())
+    {
+        if (recorder)
+            m_connection.SetChangeRecorder(recorder);
+    }
+    ~RecorderScope() { m_connection.SetChangeRecorder(m_previous); }
+    RecorderScope(const RecorderScope&) = delete;
+    RecorderScope& operator=(const RecorderScope&) = delete;
+
+private:
+    DeviceConnection& m_connection;
+    ChangeRecorder* m_previous;
+};
+
+QString TransferFailure(ProgramCodeTransfer::Outcome outcome)
+{
+    switch (outcome) {
+    case ProgramCodeTransfer::Outcome::Cancelled:
+        return QStringLiteral("the write was cancelled");
+    case ProgramCodeTransfer::Outcome::Aborted:
+        return QStringLiteral("the write was aborted after a failed exchange");
+    case ProgramCodeTransfer::Outcome::SendFailed:
+        return QStringLiteral("a command could not be sent; the write stopped");
+    case ProgramCodeTransfer::Outcome::NotResponding:
+        return QStringLiteral("the device does not answer");
+    case ProgramCodeTransfer::Outcome::NoSelection:
+        return QStringLiteral("no folder is selected");
+    case ProgramCodeTransfer::Outcome::NotEnabled:
+        return QStringLiteral("the device does not grant program-mode access");
+    case ProgramCodeTransfer::Outcome::Completed:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+SelectiveWrite::SelectiveWrite(DeviceConnection& connection, SafeWriteOptions options)
+    : m_connection(connection)
+    , m_options(std::move(options))
+{
+    if (m_options.device.isEmpty())
+        m_options.device = BackupStore::DeviceText(connection.Document());
+}
+
+std::optional<std::vector<SelectiveWrite::CodeRef>> SelectiveWrite::ParseList(const QString& list, QString* error)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\d{1,2})\\s*/\\s*(\\d{1,4})\\s*$"));
+    std::vector<CodeRef> codes;
+    const QStringList items = list.split(QLatin1Char(','));
+    for (const QString& text : items) {
+        const QRegularExpressionMatch m = item.match(text);
+        if (!m.hasMatch()) {
+            *error = QStringLiteral("'%1' is not SECTION/CODE (e.g. 11/701)").arg(text.trimmed());
+            return std::nullopt;
+        }
+        const CodeRef ref{m.captured(1).toInt(), m.captured(2).toInt()};
+        if (ref.section >= kSectionCount) {
+            *error = QStringLiteral("'%1': the section must be 0-%2").arg(text.trimmed()).arg(kSectionCount - 1);
+            return std::nullopt;
+        }
+        const bool repeated = std::any_of(codes.begin(), codes.end(), [&](const CodeRef& c) {
+            return c.section == ref.section && c.code == ref.code;
+        });
+        if (!repeated)
+            codes.push_back(ref);
+    }
+    return codes;
+}
+
+std::vector<DBParam*> SelectiveWrite::Resolve(const CquillTrakDoc& doc, const std::vector<CodeRef>& codes, QString* error)
+{
+    std::vector<DBParam*> params;
+    for (const CodeRef& c : codes) {
+        DBParam* p = doc.Sections().Find(c.section, c.code);
+        if (!p) {
+            *error = QStringLiteral("section %1 \"%2\" has no program code %3")
+                         .arg(c.section)
+                         .arg(QLatin1String(Section(c.section)->title))
+                         .arg(c.code);
+            return {};
+        }
+        params.push_back(p);
+    }
+    return params;
+}
+
+QString SelectiveWrite::Label(const DBParam& p)
+{
+    return QStringLiteral("%1/%2 %3").arg(p.DisplaySection()).arg(p.number).arg(p.def ? p.def->DisplayName() : QString());
+}
+
+SelectiveWrite::Result SelectiveWrite::Dump(DocumentCommand command)
+{
+    return Write({}, false, false, command);
+}
+
+SelectiveWrite::Result SelectiveWrite::WriteCodes(const std::vector<DBParam*>& codes, bool verify)
+{
+    return Write(codes, false, verify, DocumentCommand::DumpAll);
+}
+
+SelectiveWrite::Result SelectiveWrite::WriteChanged(bool verify)
+{
+    return Write({}, true, verify, DocumentCommand::DumpAll);
+}
+
+SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool changedOnly, bool verify,
+                                             DocumentCommand command)
+{
+    CquillTrakDoc& doc = m_connection.Document();
+    const bool whole = !changedOnly && codes.empty(); // Dump All or Dump Selected Folder
+    Result result;
+    if (!IsCommandEnabled(doc, command)) {
+        result.outcome = Outcome::NotEnabled;
+        result.message = QStringLiteral("the device does not grant program-mode access, nothing was written");
+        return result;
+    }
+    if (m_options.history && !m_options.history->IsOpen()) {
+        result.outcome = Outcome::HistoryFailed;
+        result.message = QStringLiteral("the change history is not open, nothing was written");
+        return result;
+    }
+
+    // The device's state before the write: the backup, or for a write of the changed codes
+    // alone a plain read when backups are off.
+    CquillTrakDoc before;
+    bool haveBefore = false;
+    if (m_options.backup) {
+        const BackupStore store(m_options.backupRoot.isEmpty() ? BackupStore::DefaultRoot() : m_options.backupRoot);
+        QString error;
+        result.backupPath = store.Take(m_connection, m_options.device, before, &error);
+        if (result.backupPath.isEmpty()) {
+            result.outcome = Outcome::BackupFailed;
+            result.message = error + QStringLiteral(", nothing was written");
+            return result;
+        }
+        haveBefore = true;
+    } else if (changedOnly) {
+        before.port = doc.port;
+        before.deviceAddress = doc.deviceAddress;
+        ProgramCodeTransfer read(m_connection, before);
+        if (read.ReadAll() != ProgramCodeTransfer::Outcome::Completed || !read.Counts().ignored.isEmpty()) {
+            result.outcome = Outcome::BackupFailed;
+            result.message = QStringLiteral("the device could not be read completely, nothing was written");
+            return result;
+        }
+        haveBefore = true;
+    }
+
+    if (changedOnly) {
+        // Only what the document holds is written: a code it does not program is left alone.
+        for (const ConfigComparison::Difference& d : ConfigComparison::Compare(doc, before)) {
+            if (d.a.programmed)
+                codes.push_back(const_cast<DBParam*>(d.param));
+        }
+        if (codes.empty()) {
+            result.outcome = Outcome::NothingToWrite;
+            return result;
+        }
+    }
+
+    std::optional<ChangeRecorder> recorder;
+    if (m_options.history) {
+        recorder.emplace(*m_options.history, m_options.device);
+        if (haveBefore)
+            recorder->SetBackup(&before, result.backupPath);
+    }
+    ProgramCodeTransfer::Outcome outcome;
+    ProgramCodeTransfer transfer(m_connection);
+    {
+        const RecorderScope scope(m_connection, recorder ? &*recorder : nullptr);
+        outcome = whole ? transfer.Run(command) : transfer.DumpCodes(codes);
+    }
+    const ProgramCodeTransfer::Tally& tally = transfer.Counts();
+    if (whole) {
+        // The walk covered the whole chain or the selected folder: list what it visited.
+        const ProgramCodeTransfer::Range range = command == DocumentCommand::DumpSelectedFolder
+            ? ProgramCodeTransfer::SelectedRange(doc, doc.currentSection)
+            : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, doc.programCodeCount};
+        for (DBParam* p = range.first; p && p != range.end; p = p->next)
+            codes.push_back(p);
+    }
+    const auto in = [](const std::vector<const DBParam*>& list, const DBParam* p) {
+        return std::find(list.begin(), list.end(), p) != list.end();
+    };
+    // The codes the walk reached: up to the written, refused and skipped it counted.
+    const size_t reached = std::min(codes.size(), size_t(tally.written + tally.refused + tally.skipped));
+    std::vector<DBParam*> sent;
+    for (size_t i = 0; i < reached; ++i) {
+        const DBParam* p = codes[i];
+        if (in(tally.skippedCodes, p)) {
+            result.skipped << Label(*p);
+        } else {
+            sent.push_back(codes[i]);
+            (in(tally.refusedCodes, p) ? result.refused : result.written) << Label(*p);
+        }
+    }
+    result.ignored = tally.ignored;
+    if (recorder && !recorder->Error().isEmpty())
+        result.message = QStringLiteral("the change history could not keep every command: %1").arg(recorder->Error());
+    if (outcome != ProgramCodeTransfer::Outcome::Completed) {
+        result.outcome = Outcome::Stopped;
+        const QString why = TransferFailure(outcome);
+        result.message = result.message.isEmpty() ? why : why + QStringLiteral("; ") + result.message;
+        return result;
+    }
+    result.outcome = Outcome::Completed;
+
+    if (verify && !sent.empty()) {
+        CquillTrakDoc readBack;
+        readBack.port = doc.port;
+        readBack.deviceAddress = doc.deviceAddress;
+        const std::vector<DBParam*> back = DocumentChains::Counterparts(doc, sent, readBack);
+        ProgramCodeTransfer read(m_connection, readBack);
+        if (read.ReadCodes(back) != ProgramCodeTransfer::Outcome::Completed || !read.Counts().ignored.isEmpty()) {
+            result.message = QStringLiteral("the written program codes could not be read back");
+            return result;
+        }
+        result.verified = true;
+        for (size_t i = 0; i < sent.size() && i < back.size(); ++i) {
+            const DBParam& want = *sent[i];
+            const DBParam& got = *back[i];
+            bool took = FormatValue(want, doc.Image()).trimmed() == FormatValue(got, readBack.Image()).trimmed();
+            const int level = CommandAddress::CarriesSecurityLevel(want) ? doc.GetSecurityLevel(want) : 0;
+            if (level != 0 && readBack.GetSecurityLevel(got) != level)
+                took = false;
+            if (!took)
+                result.notTaken << Label(want);
+        }
+    }
+    return result;
+}

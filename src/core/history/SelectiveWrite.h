@@ -1,0 +1,78 @@
+// Writes to a device made safe: a complete backup of the device first (unless turned off;
+// a failure to take it stops the write), every "PC" and "XC" recorded in the change history,
+// and, on request, a read-back that names the program codes that did not take.
+//   Dump           Dump All or Dump Selected Folder of the connection's document
+//   WriteCodes     only the given program codes of the document
+//   WriteChanged   only those whose value or level differs from the device's (the backup's
+//                  read is the device's state; with backups off the device is read anyway)
+// The commands go out through ProgramCodeTransfer's per-code dump and read, so the exchange,
+// its messages and its Abort / Retry / Ignore are the ones Dump All has.
+//
+// Invariants: nothing is written when the backup (where asked for) could not be taken, the
+// document is never changed, and the device is logged off after a completed write.
+#pragma once
+
+#include "DocumentCommand.h"
+#include "SafeWriteOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class CquillTrakDoc;
+class DeviceConnection;
+struct DBParam;
+
+class SelectiveWrite {
+public:
+    // A program code named by the user: section 0..17 as `set` takes it (14 to 17 are the
+    // recipe instances) and its number.
+    struct CodeRef {
+        int section = 0;
+        int code = 0;
+    };
+
+    enum class Outcome {
+        Completed,      // every code was written (or refused: see the lists)
+        NothingToWrite, // WriteChanged found no difference
+        BackupFailed,   // the backup or the device's state could not be read; nothing was written
+        HistoryFailed,  // the history could not be opened; nothing was written
+        NotEnabled,     // the device does not grant program-mode access
+        Stopped,        // the walk stopped (aborted, cancelled, a command could not be sent)
+    };
+
+    struct Result {
+        Outcome outcome = Outcome::Stopped;
+        QString message;     // why it stopped, for the user
+        QString backupPath;  // the backup taken, empty when none
+        QStringList written; // "SECTION/CODE name" of the codes the device took
+        QStringList refused; // ... the device refused (value or level)
+        QStringList skipped; // ... not written (not programmed in the document, read-only, ignored)
+        QStringList ignored;  // the names of the skipped codes whose failed exchange was ignored
+        QStringList notTaken; // verify: ... whose read-back differs from what was written
+        bool verified = false;
+    };
+
+    SelectiveWrite(DeviceConnection& connection, SafeWriteOptions options);
+
+    // Parses "SECTION/CODE[,SECTION/CODE...]"; nullopt with *error for a bad list.
+    static std::optional<std::vector<CodeRef>> ParseList(const QString& list, QString* error);
+    // The document's program codes for the references (recipe sections 14..17 pick the
+    // instance); empty with *error when one is not there.
+    static std::vector<DBParam*> Resolve(const CquillTrakDoc& doc, const std::vector<CodeRef>& codes, QString* error);
+    // "SECTION/CODE name" of a program code.
+    static QString Label(const DBParam& p);
+
+    Result Dump(DocumentCommand command);
+    Result WriteCodes(const std::vector<DBParam*>& codes, bool verify);
+    Result WriteChanged(bool verify);
+
+private:
+    // codes empty and not changedOnly: the whole walk of command (Dump All or Dump Selected
+    // Folder); else the codes (or the changed ones) through a list walk.
+    Result Write(std::vector<DBParam*> codes, bool changedOnly, bool verify, DocumentCommand command);
+
+    DeviceConnection& m_connection;
+    SafeWriteOptions m_options;
+};
