@@ -7,6 +7,8 @@
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
+#include "history/CChangeHistoryDlg.h"
+#include "history/CCompareDeviceDlg.h"
 #include "terminal/CEmulatorFrame.h"
 #include "transfer/FirmwareCommands.h"
 #include "views/CDirectoryTreeView.h"
@@ -52,6 +54,11 @@ constexpr DocumentCommand kLinkCommands[] = {
     DocumentCommand::DeviceOptions, DocumentCommand::BrowseDevice, DocumentCommand::VisitWebSite,
 };
 
+// Tools entries of the safe-write windows: the comparison with the device (enabled like Read
+// All, whose walk it runs) and the change history (always).
+constexpr int kCompareWithDevice = 180;
+constexpr int kChangeHistory = 181;
+
 } // namespace
 
 CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserInterface(*this))
@@ -93,6 +100,8 @@ CMainFrame::~CMainFrame()
 {
     // The terminal window uses this frame's document and connection: it goes first.
     CEmulatorFrame::CloseFor(*this);
+    CCompareDeviceDlg::CloseFor(*this);
+    CChangeHistoryDlg::CloseFor(*this);
     // The views go first, while the document they show still exists; then the connection,
     // which removes its hooks from the document.
     m_doc.SetUpdateViewsHook(nullptr);
@@ -379,6 +388,7 @@ void CMainFrame::UpdateCommands()
     }
     for (DocumentCommand c : kLinkCommands)
         Command(int(c))->setEnabled(IsCommandEnabled(m_doc, c, App().UpdateCheckFlag()));
+    Command(kCompareWithDevice)->setEnabled(IsCommandEnabled(m_doc, DocumentCommand::ReadAll));
     if (m_toolBar)
         Command(59392)->setChecked(m_toolBar->isVisible());
     Command(59393)->setChecked(statusBar()->isVisible());
@@ -408,6 +418,8 @@ void CMainFrame::CreateCommands()
     AddCommand(169, QStringLiteral("&Check for Updates..."));
     AddCommand(148, QStringLiteral("&Upgrade Firmware..."));
     AddCommand(167, QStringLiteral("&Browse Corvantix.net Liquid..."));
+    AddCommand(kCompareWithDevice, QStringLiteral("Compare with &Device..."));
+    AddCommand(kChangeHistory, QStringLiteral("Change &History..."));
 
     AddCommand(59392, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddCommand(59393, QStringLiteral("&Status Bar"))->setCheckable(true);
@@ -447,6 +459,9 @@ void CMainFrame::CreateMenus()
     tools->addAction(Command(169));
     tools->addAction(Command(148));
     tools->addSeparator();
+    tools->addAction(Command(kCompareWithDevice));
+    tools->addAction(Command(kChangeHistory));
+    tools->addSeparator();
     tools->addAction(Command(167));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
@@ -483,6 +498,12 @@ void CMainFrame::ConnectCommands()
     on(57604, [this] { SaveAs(); });
     on(11842, [this] { App().OnGeneralOptions(this); });
     on(32771, [this] { CEmulatorFrame::OpenFor(*this); });
+    on(kCompareWithDevice, [this] {
+        if (IsCommandEnabled(m_doc, DocumentCommand::ReadAll))
+            CCompareDeviceDlg::OpenFor(*this);
+        UpdateIdle();
+    });
+    on(kChangeHistory, [this] { CChangeHistoryDlg::OpenFor(*this); });
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
     on(57608, [this] {
