@@ -129,8 +129,9 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
             << row;
         // No write yet: no backup to show.
         EXPECT_EQ(model.index(row, DeviceComparisonModel::BackupColumn).data().toString(), QString());
-        if (p.tick)
+        if (p.tick) {
             ASSERT_TRUE(model.setData(model.index(row, DeviceComparisonModel::CodeColumn), Qt::Checked, Qt::CheckStateRole));
+        }
     }
     EXPECT_EQ(dialog->Rows().TickedCount(), 2);
     ASSERT_TRUE(dialog->WriteButton()->isEnabled());
@@ -155,28 +156,32 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
     EXPECT_EQ(ValueOf(doc, 1, 104), deviceBefore[104]);
     EXPECT_TRUE(doc.modified);
 
-    // The change history lists the two writes, newest first, with their old and new values.
+    // The change history lists the two writes.
     frame->Command(181)->trigger();
     CChangeHistoryDlg* history = CChangeHistoryDlg::FindFor(*frame);
     ASSERT_NE(history, nullptr);
     ChangeHistoryFilter& filter = *history->Filter();
-    ASSERT_EQ(filter.rowCount(), 2);
+    // Each written code has its value ("PC") and its level ("XC", the device's codes carry
+    // levels) recorded, with the value before and after.
+    ASSERT_EQ(filter.rowCount(), 4);
     EXPECT_EQ(history->DeviceBox()->currentText(), QStringLiteral("tcp:127.0.0.1"));
-    std::map<QString, int> rowOfCode;
+    std::map<QString, QStringList> commandsOfCode;
     for (int row = 0; row < filter.rowCount(); ++row) {
         auto cell = [&](int column) { return filter.index(row, column).data().toString(); };
-        rowOfCode[cell(ChangeHistoryModel::CodeColumn)] = row;
-        EXPECT_EQ(cell(ChangeHistoryModel::CommandColumn), QStringLiteral("PC"));
+        const QString code = cell(ChangeHistoryModel::CodeColumn);
+        commandsOfCode[code] << cell(ChangeHistoryModel::CommandColumn);
+        const int number = code.section(QLatin1Char('/'), 1).toInt();
+        ASSERT_TRUE(number == 102 || number == 701) << code.toStdString();
+        EXPECT_EQ(cell(ChangeHistoryModel::OldValueColumn), deviceBefore[number]) << row;
+        EXPECT_EQ(cell(ChangeHistoryModel::NewValueColumn), planted[number]) << row;
         EXPECT_EQ(cell(ChangeHistoryModel::OutcomeColumn), QStringLiteral("accepted"));
         EXPECT_EQ(cell(ChangeHistoryModel::BackupColumn), dialog->BackupPath());
     }
-    ASSERT_EQ(rowOfCode.size(), 2u);
-    ASSERT_TRUE(rowOfCode.count(QStringLiteral("1/102")) && rowOfCode.count(QStringLiteral("11/701")));
-    for (int number : {102, 701}) {
-        const int row = rowOfCode[QStringLiteral("%1/%2").arg(number == 102 ? 1 : 11).arg(number)];
-        EXPECT_EQ(filter.index(row, ChangeHistoryModel::OldValueColumn).data().toString().trimmed(), deviceBefore[number].trimmed());
-        EXPECT_EQ(filter.index(row, ChangeHistoryModel::NewValueColumn).data().toString().trimmed(), planted[number].trimmed());
+    for (auto& [code, commands] : commandsOfCode) {
+        commands.sort();
+        EXPECT_EQ(commands, QStringList({QStringLiteral("PC"), QStringLiteral("XC")})) << code.toStdString();
     }
+    EXPECT_EQ(commandsOfCode.size(), 2u);
     // Sorting by program code puts section 1 before section 11 (by number, not as text).
     history->Table()->sortByColumn(ChangeHistoryModel::CodeColumn, Qt::DescendingOrder);
     EXPECT_EQ(filter.index(0, ChangeHistoryModel::CodeColumn).data().toString(), QStringLiteral("11/701"));
@@ -185,14 +190,14 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
 
     // The text filter matches any cell, without regard to case; a device of no record shows none.
     for (const auto& [text, rows] : std::vector<std::pair<QString, int>>{
-             {QStringLiteral("11/701"), 1}, {QStringLiteral("ACCEPTED"), 2}, {QStringLiteral("no such text"), 0}, {QString(), 2}}) {
+             {QStringLiteral("11/701"), 2}, {QStringLiteral("ACCEPTED"), 4}, {QStringLiteral("no such text"), 0}, {QString(), 4}}) {
         history->TextBox()->setText(text);
         EXPECT_EQ(filter.rowCount(), rows) << text.toStdString();
     }
     filter.SetDevice(QStringLiteral("tcp:127.9.9.9"));
     EXPECT_EQ(filter.rowCount(), 0);
     history->DeviceBox()->setCurrentIndex(0); // "All devices"
-    EXPECT_EQ(filter.rowCount(), 2);
+    EXPECT_EQ(filter.rowCount(), 4);
 
     // A row's backup opens as a configuration document of its own.
     history->Table()->setCurrentIndex(filter.index(0, 0));
