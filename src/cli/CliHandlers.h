@@ -32,3 +32,6 @@ int CmdExport(const QStringList& args, CliContext& ctx);
 int CmdImport(const QStringList& args, CliContext& ctx);
 int CmdPorts(const QStringList& args, CliContext& ctx);
 int CmdScan(const QStringList& args, CliContext& ctx);
+int CmdWrite(const QStringList& args, CliContext& ctx);
+int CmdRestore(const QStringList& args, CliContext& ctx);
+int CmdHistory(const QStringList& args, CliContext& ctx);

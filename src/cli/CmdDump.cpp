@@ -4,24 +4,23 @@
 // dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr:
 // how many program codes were written, refused by the device and skipped (not programmed,
 // read-only, or ignored after an error). A refused or ignored code makes the exit 1.
+// Before anything is written the whole device is backed up (unless --no-backup) and every
+// command goes into the change history (see CliSafeWrite).
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
-#include "CliFileArgument.h"
-#include "CommStatusText.h"
-#include "ConnectionStateText.h"
+#include "CliSafeWrite.h"
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"
-#include "ProgramCodeTransfer.h"
 #include "Section.h"
-
-#include <QFileInfo>
 
 int CmdDump(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
     CliDeviceSession session(ctx);
     session.AddOptions(parser);
+    CliSafeWrite safe;
+    safe.AddOptions(parser);
     parser.addPositionalArgument(QStringLiteral("FILE.qcf"), QStringLiteral("The configuration document to write."));
     const QCommandLineOption section(QStringLiteral("section"),
                                      QStringLiteral("Write only section S: a number 0-17 or its title."), QStringLiteral("S"));
@@ -42,36 +41,31 @@ int CmdDump(const QStringList& args, CliContext& ctx)
 
     const QString path = parser.positionalArguments().front();
     CquillTrakDoc doc;
-    const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
-    if (!OpenDocumentArgument(doc, path, session.Ui(), ctx, &exitCode))
+    std::unique_ptr<DeviceConnection> connection;
+    if (!safe.OpenDocument(parser, QStringLiteral("dump"), path, session, doc, &connection, ctx, &exitCode))
         return exitCode;
-    doc.title = QFileInfo(path).fileName();
-    if (doc.connectionState < CquillTrakDoc::ReadOnly)
-        return Fail(ctx, session.NotAnsweringText(*connection));
 
     const DocumentCommand command = selected >= 0 ? DocumentCommand::DumpSelectedFolder : DocumentCommand::DumpAll;
-    if (!IsCommandEnabled(doc, command)) {
-        // A lost reply to the program-mode test is no refusal: name what happened.
-        const int probe = connection->ProbeStatus();
-        if (probe > 0 && probe != CommRejected)
-            return Fail(ctx, QStringLiteral("the program-mode test got no answer (%1), nothing was written")
-                                 .arg(CommStatusText(probe)));
-        return Fail(ctx, QStringLiteral("the device is %1: it does not grant program-mode access, nothing was written")
-                             .arg(ConnectionStateText(doc.connectionState).trimmed()));
-    }
+    if (const std::optional<QString> refusal = CliSafeWrite::WriteRefusal(doc, *connection, command))
+        return Fail(ctx, *refusal);
 
     doc.currentSection = selected;
-    ProgramCodeTransfer transfer(*connection);
-    const bool completed = transfer.Run(command) == ProgramCodeTransfer::Outcome::Completed;
-    const ProgramCodeTransfer::Tally& tally = transfer.Counts();
-    if (!tally.ignored.isEmpty())
-        ctx.err << "quarrant dump: not written after an error: " << tally.ignored.join(QStringLiteral(", ")) << "\n";
+    SelectiveWrite writer(*connection, safe.Options());
+    const SelectiveWrite::Result result = writer.Dump(command);
+    CliSafeWrite::PrintBackup(QStringLiteral("dump"), result, ctx);
+    if (result.outcome == SelectiveWrite::Outcome::BackupFailed || result.outcome == SelectiveWrite::Outcome::HistoryFailed
+        || result.outcome == SelectiveWrite::Outcome::NotEnabled)
+        return Fail(ctx, result.message);
+    if (!result.ignored.isEmpty())
+        ctx.err << "quarrant dump: not written after an error: " << result.ignored.join(QStringLiteral(", ")) << "\n";
     const QString others = QStringLiteral("%1 refused, %2 skipped (not programmed, read-only or ignored)")
-                               .arg(tally.refused).arg(tally.skipped);
-    if (!completed)
-        return Fail(ctx, QStringLiteral("the dump did not complete: %1 written, %2").arg(tally.written).arg(others));
+                               .arg(result.refused.size()).arg(result.skipped.size());
+    if (result.outcome != SelectiveWrite::Outcome::Completed)
+        return Fail(ctx, QStringLiteral("the dump did not complete: %1 written, %2").arg(result.written.size()).arg(others));
+    if (!result.message.isEmpty())
+        ctx.err << "quarrant dump: " << result.message << "\n";
     session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 program codes of %2 written to %3")
-                                                     .arg(tally.written).arg(path, session.Address().Text()));
+                                                     .arg(result.written.size()).arg(path, session.Address().Text()));
     ctx.err << "quarrant dump: " << others << "\n";
-    return tally.refused > 0 || !tally.ignored.isEmpty() ? ExitFailure : ExitOk;
+    return !result.refused.isEmpty() || !result.ignored.isEmpty() || !result.message.isEmpty() ? ExitFailure : ExitOk;
 }

@@ -1,5 +1,6 @@
-// quarrant fleet read|compare|logs FLEET.json ...: one command for every device of a fleet
-// file. The whole fleet file is checked before any device is touched. TCP/IP devices run
+// quarrant fleet read|compare|logs|dump FLEET.json ...: one command for every device of a fleet
+// file. dump writes each device's template with its overrides (Dump All) behind --yes, after
+// a backup of the device unless --no-backup, every command kept in the change history. The whole fleet file is checked before any device is touched. TCP/IP devices run
 // concurrently (--jobs, default 16), the units of one serial line one after the other; one
 // device's failure never stops the others. The summary table (name, address, state, result,
 // differences, time) goes to stdout, or with --json the same as data; progress per device goes
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum class FleetCommand { Read, Compare, Logs };
+enum class FleetCommand { Read, Compare, Logs, Dump };
 
 struct FleetCommandName {
     const char* name;
@@ -30,6 +31,7 @@ const FleetCommandName kFleetCommands[] = {
     {"read", FleetCommand::Read},
     {"compare", FleetCommand::Compare},
     {"logs", FleetCommand::Logs},
+    {"dump", FleetCommand::Dump},
 };
 
 struct FleetLogName {
@@ -137,7 +139,7 @@ void PrintJson(const std::vector<FleetResult>& results, bool allWell, CliContext
 int CmdFleet(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("read, compare or logs."));
+    parser.addPositionalArgument(QStringLiteral("COMMAND"), QStringLiteral("read, compare, logs or dump."));
     parser.addPositionalArgument(QStringLiteral("FLEET.json"), QStringLiteral("The fleet file."));
     parser.addPositionalArgument(QStringLiteral("LOG"), QStringLiteral("logs only: event, audit or trans."));
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
@@ -150,7 +152,10 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
                                      QStringLiteral("TCP/IP only: wait at most MS milliseconds for each reply (default 6000)."),
                                      QStringLiteral("MS"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the summary as JSON."));
-    parser.addOptions({output, jobs, timeout, json});
+    const QCommandLineOption yes(QStringLiteral("yes"), QStringLiteral("dump only: yes, write to every device of the fleet."));
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("dump only: write without taking a backup of each device first."));
+    parser.addOptions({output, jobs, timeout, json, yes, noBackup});
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("fleet"), args, ctx, &exitCode, 2, 3))
         return exitCode;
@@ -163,7 +168,7 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
     const auto command = std::find_if(std::begin(kFleetCommands), std::end(kFleetCommands),
                                       [&](const FleetCommandName& c) { return pos[0] == QLatin1String(c.name); });
     if (command == std::end(kFleetCommands))
-        return usage(QStringLiteral("COMMAND must be read, compare or logs"));
+        return usage(QStringLiteral("COMMAND must be read, compare, logs or dump"));
     LogTransfer::Log log = LogTransfer::Log::Event;
     if (command->command == FleetCommand::Logs) {
         const auto found = pos.size() < 3 ? std::end(kFleetLogs)
@@ -175,9 +180,14 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
     } else if (pos.size() > 2) {
         return usage(QStringLiteral("unexpected argument '%1'").arg(pos[2]));
     }
-    const bool needsFolder = command->command != FleetCommand::Compare;
+    const bool dump = command->command == FleetCommand::Dump;
+    const bool needsFolder = command->command != FleetCommand::Compare && !dump;
     if (needsFolder != parser.isSet(output))
-        return usage(needsFolder ? QStringLiteral("%1 needs -o DIR").arg(pos[0]) : QStringLiteral("compare writes no files: no -o"));
+        return usage(needsFolder ? QStringLiteral("%1 needs -o DIR").arg(pos[0]) : QStringLiteral("%1 writes no files: no -o").arg(pos[0]));
+    if (!dump && (parser.isSet(yes) || parser.isSet(noBackup)))
+        return usage(QStringLiteral("--yes and --no-backup belong to dump"));
+    if (dump && !parser.isSet(yes))
+        return usage(QStringLiteral("dump writes to every device of the fleet: confirm with --yes"));
     int jobCount = FleetRunner::kDefaultJobs;
     if (parser.isSet(jobs)) {
         bool ok = false;
@@ -213,6 +223,11 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
     case FleetCommand::Logs:
         work = [&](const FleetDevice& d) { return FleetOperation::Logs(d, log, folder, link); };
         break;
+    case FleetCommand::Dump: {
+        const bool backup = !parser.isSet(noBackup);
+        work = [&link, backup](const FleetDevice& d) { return FleetOperation::Dump(d, link, backup); };
+        break;
+    }
     }
     FleetRunner::Finished progress;
     if (ctx.stderrIsTerminal) {

@@ -78,6 +78,12 @@ const char* const kEchoedCodes[] = {
 
 } // namespace
 
+// The "dd nnn" of a program code as --refuse and --drop-write name it.
+QString CommandHandler::WriteKey(const QByteArray& directory, uint32_t number)
+{
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(directory)).arg(number, 3, 10, QLatin1Char('0'));
+}
+
 QByteArray CommandHandler::Rejected(int number)
 {
     return "NO" + Padded(uint32_t(number), 2);
@@ -185,6 +191,9 @@ SimReply CommandHandler::WriteValue(const QByteArray&, const QList<QByteArray>& 
         return {Rejected(ProgramCodeNotUsed)};
     if (p->IsReadOnly())
         return {Rejected(OperationNotAllowed)};
+    const QString key = WriteKey(args[0], *number);
+    if (m_state.RefusesWrite(key))
+        return {Rejected(OperationNotAllowed)};
 
     const ParamDef& def = *p->def;
     QString text = QString::fromLatin1(value);
@@ -204,6 +213,8 @@ SimReply CommandHandler::WriteValue(const QByteArray&, const QList<QByteArray>& 
             return {Rejected(ValueOutOfRange)};
         text = number;
     }
+    if (m_state.DropsWrite(key))
+        return {command}; // acknowledged, not stored
     if (!StoreValue(m_state.Document().Image(), *p, text))
         return {Rejected(InternalError)};
     return {command};
@@ -224,9 +235,13 @@ SimReply CommandHandler::WriteLevel(const QByteArray&, const QList<QByteArray>& 
         return {Rejected(ProgramCodeNotUsed)};
     if (!p->def->HasSecurityLevel())
         return {Rejected(OperationNotAllowed)};
+    const QString key = WriteKey(args[0], *number);
+    if (m_state.RefusesWrite(key))
+        return {Rejected(OperationNotAllowed)};
     if (*level < 1 || *level > 3)
         return {Rejected(ValueOutOfRange)};
-    m_state.Document().SetSecurityLevel(*p, uint8_t(*level));
+    if (!m_state.DropsWrite(key))
+        m_state.Document().SetSecurityLevel(*p, uint8_t(*level));
     return {command};
 }
 

@@ -41,6 +41,7 @@ public:
     SimReply Handle(const QByteArray& command);
 
     static QByteArray Rejected(int number);
+    static QString WriteKey(const QByteArray& directory, uint32_t number);
 
 private:
     using Handler = SimReply (CommandHandler::*)(const QByteArray& code, const QList<QByteArray>& args,

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
     bool IsLocked() const { return m_locked; }
     // True when program mode is (now) active; false when the device refuses access.
     bool EnterProgramMode();
+    // Writes of these program codes ("dd nnn") are rejected, or acknowledged and not stored.
+    bool RefusesWrite(const QString& key) const { return m_refusedWrites.contains(key); }
+    bool DropsWrite(const QString& key) const { return m_droppedWrites.contains(key); }
     void LeaveProgramMode() { m_programMode = false; }
 
     uint32_t FirmwareCrc() const { return m_firmwareCrc; }
@@ -82,6 +86,8 @@ private:
     std::unique_ptr<CquillTrakDoc> m_doc;
     bool m_programMode = false;
     bool m_locked = false;
+    QStringList m_refusedWrites;
+    QStringList m_droppedWrites;
     uint32_t m_firmwareCrc = 0;
     int m_unit = 1;
     StatusFlags m_flags;

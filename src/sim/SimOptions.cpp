@@ -3,6 +3,7 @@
 
 #include "FirmwareTable.h"
 #include "QuarrantVersion.h"
+#include "Section.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>
@@ -112,6 +113,10 @@ QString SimOptions::HelpText()
                "                        security levels 1 to 3).\n"
                "  --state-out FILE.qcf  Write the configuration there when stopped.\n"
                "  --locked              Refuse program-mode access (writes are rejected with NO24).\n"
+               "  --refuse S/C          Reject every write of program code C of section S (1..17 as the\n"
+               "                        tree numbers them, 14 to 17 the recipes) with NO06; repeatable.\n"
+               "  --drop-write S/C      Acknowledge writes of that program code but keep its value and\n"
+               "                        level (a write that does not take); repeatable.\n"
                "  --firmware REV        Firmware whose checksum \"GP\" reports: %1\n"
                "                        (default 0.10), or 8 hexadecimal digits for an unknown release.\n"
                "  --flags LIST          Condition flags reported by \"EQ\", comma separated: NAME (set),\n"
@@ -145,6 +150,20 @@ QString SimOptions::HelpText()
         .arg(ReleaseList(), QStringList(StatusFlags::Names().begin(), StatusFlags::Names().end()).join(QLatin1Char(' ')));
 }
 
+QString SimOptions::ProgramCodeKey(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,3})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return QString();
+    const int section = m.captured(1).toInt();
+    if (section < 1 || section >= kSectionCount)
+        return QString();
+    const int instance = section >= kFirstRecipeSection ? section - kFirstRecipeSection : 0;
+    return QStringLiteral("%1 %2").arg(CommandDirectory(std::min(section, kFirstRecipeSection), instance))
+        .arg(m.captured(2).toInt(), 3, 10, QLatin1Char('0'));
+}
+
 SimOptions::Outcome SimOptions::Parse(const QStringList& args)
 {
     QCommandLineParser parser;
@@ -161,6 +180,8 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption state(QStringLiteral("state"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption stateOut(QStringLiteral("state-out"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption lockedOption(QStringLiteral("locked"));
+    const QCommandLineOption refuseOption(QStringLiteral("refuse"), QString(), QStringLiteral("S/C"));
+    const QCommandLineOption dropWriteOption(QStringLiteral("drop-write"), QString(), QStringLiteral("S/C"));
     const QCommandLineOption firmware(QStringLiteral("firmware"), QString(), QStringLiteral("REV"));
     const QCommandLineOption flagsOption(QStringLiteral("flags"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption eventsOption(QStringLiteral("events"), QString(), QStringLiteral("N"));
@@ -175,6 +196,7 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption accessCodeOption(QStringLiteral("access-code"), QString(), QStringLiteral("CODE"));
     const QCommandLineOption ftpScriptOption(QStringLiteral("ftp-script"), QString(), QStringLiteral("PATH"));
     parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, ftpScriptOption, countOption, unitsOption});
+    parser.addOptions({refuseOption, dropWriteOption});
     parser.addOptions({help, version, tcp, tcpPortOption, pty, framingOption, unitOption, state, stateOut, lockedOption,
                        firmware, flagsOption, eventsOption, auditsOption, transactionsOption, latency, baudOption,
                        fault, verboseOption});
@@ -265,6 +287,19 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     statePath = parser.value(state);
     stateOutPath = parser.value(stateOut);
     locked = parser.isSet(lockedOption);
+    struct CodeListOption {
+        const QCommandLineOption* option;
+        std::vector<QString>* keys;
+    };
+    for (const CodeListOption& c : {CodeListOption{&refuseOption, &refusedWrites}, CodeListOption{&dropWriteOption, &droppedWrites}}) {
+        for (const QString& text : parser.values(*c.option)) {
+            const QString key = ProgramCodeKey(text);
+            if (key.isEmpty())
+                return error(QStringLiteral("--%1: '%2' is not SECTION/CODE with a section 1..17 and a code 0..999")
+                                 .arg(c.option->names().front(), text));
+            c.keys->push_back(key);
+        }
+    }
 
     firmwareText = parser.isSet(firmware) ? parser.value(firmware) : QStringLiteral("0.10");
     if (!ParseFirmware(firmwareText, &firmwareCrc))

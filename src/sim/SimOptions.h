@@ -46,6 +46,10 @@ public:
     QString statePath;
     QString stateOutPath;
     bool locked = false;
+    // --refuse / --drop-write: program codes whose writes the device rejects with NO06, or
+    // acknowledges without storing, as "dd nnn" (command directory and number).
+    std::vector<QString> refusedWrites;
+    std::vector<QString> droppedWrites;
     uint32_t firmwareCrc = 0;
     QString firmwareText;           // as given, for messages
     std::vector<FlagScript> flags;
@@ -61,6 +65,9 @@ public:
     QString ftpRoot;                // empty: a temporary folder
     QString accessCode = QStringLiteral("1234");
     QString ftpScript;              // the FTP launcher; empty: the installed one, else the source tree's
+
+    // "SECTION/CODE" (section 1..17 as the tree numbers it) as "dd nnn"; empty when malformed.
+    static QString ProgramCodeKey(const QString& text);
 
 private:
     QString m_message;

@@ -1,7 +1,8 @@
 // quarrant fleet against a simulated site: every device read into its own document equal to
 // the device's state, compare finding exactly the differences planted, one device that dies
-// mid-run failing alone, the units of one serial line read one after the other, and fleet
-// files refused before any device is touched.
+// mid-run failing alone, the units of one serial line read one after the other, dump writing
+// template and overrides into every device after a backup of each, and fleet files refused
+// before any device is touched.
 #include "CliRun.h"
 #include "SimProcess.h"
 
@@ -11,6 +12,7 @@
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -222,6 +224,93 @@ TEST_F(FleetCliTest, ADeviceThatDiesMidRunFailsAlone)
     }
 }
 
+TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAndAKilledDeviceFailsAlone)
+{
+    StartSite();
+    // The template is the first device as read; each device is told its own new value.
+    QJsonArray first{Entry(Name(0), Device(0))};
+    const QString readFleet = sim.TempPath(QStringLiteral("first.json"));
+    ASSERT_TRUE(WriteFile(readFleet, FleetJson(first)));
+    ASSERT_EQ(RunCli({QStringLiteral("fleet"), QStringLiteral("read"), readFleet, QStringLiteral("-o"), sim.TempPath(QStringLiteral("read"))})
+                  .exitCode,
+              0);
+    SimProcess slow;
+    ASSERT_TRUE(slow.Start({QStringLiteral("--tcp"), Address(base, kDevices + 5), QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                            QStringLiteral("--latency-ms"), QStringLiteral("20")}))
+        << qPrintable(slow.Error());
+    auto newValue = [&](int i) { return PlantedValue(*code, i + kDevices); };
+    QJsonArray devices;
+    for (int i = 0; i <= kDevices; ++i) {
+        const bool victim = i == kDevices;
+        const QJsonObject override{{QStringLiteral("section"), code->DisplaySection()},
+                                   {QStringLiteral("code"), code->number},
+                                   {QStringLiteral("value"), newValue(i)}};
+        devices.append(Entry(victim ? QStringLiteral("victim") : Name(i), victim ? slow.TcpDevice() : Device(i),
+                             QStringLiteral("read/arm01.qcf"), QJsonArray{override}));
+    }
+    const QString fleet = sim.TempPath(QStringLiteral("dump.json"));
+    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+
+    const QString data = sim.TempPath(QStringLiteral("data"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(testsupport::CliPath(), {QStringLiteral("fleet"), QStringLiteral("dump"), fleet, QStringLiteral("--yes"),
+                                       QStringLiteral("--json"), QStringLiteral("--timeout"), QStringLiteral("1000")});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    QThread::msleep(1500); // the slow device needs about 20 s for its backup and dump
+    slow.Stop();
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 1);
+    const QHash<QString, QJsonObject> rows = Summary(run.readAllStandardOutput());
+    ASSERT_EQ(rows.size(), kDevices + 1);
+    EXPECT_TRUE(rows.value(QStringLiteral("victim")).value(QStringLiteral("failed")).toBool());
+    for (int i = 0; i < kDevices; ++i)
+        EXPECT_FALSE(rows.value(Name(i)).value(QStringLiteral("failed")).toBool()) << qPrintable(Name(i));
+
+    // One backup per device, holding its value before the dump; history rows with old and new.
+    const testsupport::CliRun history = [&] {
+        testsupport::CliOptions options;
+        options.env = env;
+        return RunCli({QStringLiteral("history"), QStringLiteral("--json")}, options);
+    }();
+    ASSERT_EQ(history.exitCode, 0) << qPrintable(history.err);
+    const QJsonArray changes = QJsonDocument::fromJson(history.out).object().value(QStringLiteral("changes")).toArray();
+    ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
+    for (int i = 0; i < kDevices; ++i) {
+        SCOPED_TRACE(qPrintable(Name(i)));
+        QStringList backups;
+        QDirIterator it(data, {QStringLiteral("*.qcf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("/tcp_%1_%2/").arg(Address(base, i)).arg(sim.TcpPort())))
+                backups << path;
+        }
+        ASSERT_EQ(backups.size(), 1);
+        CquillTrakDoc backup, state, expected;
+        ASSERT_TRUE(Load(backup, backups.front()));
+        const DBParam* before = backup.Sections().Find(code->section, code->number);
+        EXPECT_EQ(Number(FormatValue(*before, backup.Image())), PlantedValue(*code, i));
+
+        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
+        ASSERT_TRUE(Load(expected, sim.TempPath(QStringLiteral("read/arm01.qcf"))));
+        DBParam* p = expected.Sections().Find(code->section, code->number);
+        ASSERT_FALSE(ParamEdit::StoreOffline(expected.Image(), *p, newValue(i), std::nullopt));
+        EXPECT_TRUE(ConfigComparison::Compare(state, expected).empty());
+
+        const auto row = std::find_if(changes.begin(), changes.end(), [&](const QJsonValue& v) {
+            const QJsonObject o = v.toObject();
+            return o.value(QStringLiteral("device")).toString() == Device(i) && o.value(QStringLiteral("code")).toInt() == code->number
+                && o.value(QStringLiteral("command")).toString() == QLatin1String("PC");
+        });
+        ASSERT_NE(row, changes.end());
+        EXPECT_EQ(Number(row->toObject().value(QStringLiteral("oldValue")).toString()), PlantedValue(*code, i));
+        EXPECT_EQ(Number(row->toObject().value(QStringLiteral("newValue")).toString()), newValue(i));
+        EXPECT_EQ(row->toObject().value(QStringLiteral("backup")).toString(), backups.front());
+    }
+}
+
 TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
 {
     QTemporaryDir dir;
@@ -268,7 +357,10 @@ TEST(FleetCliFileTest, UsageErrorsNameWhatIsWrong)
         QStringList args;
         const char* message;
     } cases[] = {
-        {{"dump", fleet}, "COMMAND must be read, compare or logs"},
+        {{"write", fleet}, "COMMAND must be read, compare, logs or dump"},
+        {{"dump", fleet}, "confirm with --yes"},
+        {{"dump", fleet, "--yes", "-o", out}, "dump writes no files"},
+        {{"read", fleet, "-o", out, "--yes"}, "--yes and --no-backup belong to dump"},
         {{"read", fleet}, "read needs -o DIR"},
         {{"compare", fleet, "-o", out}, "compare writes no files"},
         {{"logs", fleet, "-o", out}, "LOG must be event, audit or trans"},

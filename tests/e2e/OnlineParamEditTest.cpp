@@ -1,6 +1,8 @@
 // Applying an accepted parameter edit against the simulator as a real process: the value goes
 // out with "PC" and a changed level with "XC" (none for an unchanged level), recipe instances
 // use their own command directory, and a device that refuses "PC" leaves the document as it was.
+// With a change recorder the old value and level are read first and every command is recorded
+// with its outcome; a device that does not answer the read gets no write.
 #include "SimLine.h"
 
 #include "CquillTrakDoc.h"
@@ -8,10 +10,13 @@
 #include "OnlineParamEdit.h"
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
+#include "history/ChangeHistory.h"
+#include "history/ChangeRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -123,4 +128,57 @@ TEST(OnlineParamEditTest, OfflineEditStoresValueAndLevel)
     EXPECT_FALSE(OnlineParamEdit::Apply(doc, nullptr, ui, *p, QStringLiteral("7"), 1));
     EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("Enter a number between 0 and 1.")});
     EXPECT_EQ(doc.GetSecurityLevel(*p), 3);
+}
+
+TEST(OnlineParamEditTest, ARecordedEditReadsWhatItReplacesAndKeepsEachCommandWithItsOutcome)
+{
+    QTemporaryDir dir;
+    ChangeHistory history;
+    ASSERT_EQ(history.Open(dir.filePath(QStringLiteral("history.sqlite"))), QString());
+    const struct {
+        QStringList simOptions;
+        bool applied;
+        std::vector<std::pair<const char*, ChangeRecord::Outcome>> records; // command, outcome
+    } cases[] = {
+        {{}, true, {{"PC", ChangeRecord::Outcome::Accepted}, {"XC", ChangeRecord::Outcome::Accepted}}},
+        {{QStringLiteral("--refuse"), QStringLiteral("5/111")}, false, {{"PC", ChangeRecord::Outcome::Rejected}}},
+        // The device stops after the contact: the old value cannot be read, nothing is recorded.
+        {{}, false, {}},
+    };
+    int caseNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(caseNumber);
+        SimProcess sim;
+        ASSERT_TRUE(sim.Start(c.simOptions)) << qPrintable(sim.Error());
+        EditSession s(sim);
+        ASSERT_EQ(s.doc.connectionState, CquillTrakDoc::Online);
+        DBParam* p = s.Find(111);
+        ASSERT_NE(p, nullptr);
+        const QString device = QStringLiteral("device%1").arg(++caseNumber);
+        ChangeRecorder recorder(history, device);
+        if (c.records.empty())
+            sim.Stop(); // the device is gone before the edit
+        EXPECT_EQ(OnlineParamEdit::Apply(s.doc, s.connection.Link(), s.ui, *p, QStringLiteral("1"), 2, &recorder), c.applied);
+        const std::vector<ChangeRecord> rows = history.Query({device, {}});
+        ASSERT_EQ(rows.size(), c.records.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].command, QLatin1String(c.records[i].first));
+            EXPECT_EQ(rows[i].outcome, c.records[i].second);
+            EXPECT_EQ(rows[i].outcome == ChangeRecord::Outcome::Rejected, !rows[i].outcomeText.isEmpty());
+            // The simulator's factory state of 111: value 0, level 1.
+            EXPECT_TRUE(rows[i].oldKnown);
+            EXPECT_EQ(rows[i].oldValue, QStringLiteral("0"));
+            EXPECT_EQ(rows[i].oldLevel, 1);
+            EXPECT_EQ(rows[i].newValue, QStringLiteral("1"));
+            EXPECT_EQ(rows[i].key, QStringLiteral("SY 111"));
+            EXPECT_EQ(rows[i].section, 5);
+        }
+        if (!rows.empty())
+            EXPECT_EQ(rows.back().newLevel, c.applied ? 2 : 0);
+        if (c.records.empty()) {
+            ASSERT_FALSE(s.ui.messages.empty());
+            EXPECT_TRUE(s.ui.messages.back().text.contains(QStringLiteral("could not be read"))) << qPrintable(s.ui.messages.back().text);
+        }
+        EXPECT_EQ(FormatValue(*p, s.doc.Image()), c.applied ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 }

@@ -8,6 +8,8 @@
 #include "FleetUserInterface.h"
 #include "ProgramCodeTransfer.h"
 #include "ValueFormat.h"
+#include "history/ChangeHistory.h"
+#include "history/SelectiveWrite.h"
 
 #include <QDir>
 #include <memory>
@@ -173,6 +175,63 @@ FleetResult FleetOperation::Compare(const FleetDevice& device, const DeviceAddre
     result.differences = int(result.differenceList.size());
     result.failed = false;
     result.result = result.differences == 0 ? QStringLiteral("equal") : QStringLiteral("differs");
+    return result;
+}
+
+FleetResult FleetOperation::Dump(const FleetDevice& device, const DeviceAddress::LinkOptions& link, bool backup,
+                                 const QString& backupRoot, const QString& historyPath)
+{
+    FleetResult result;
+    if (device.templatePath.isEmpty()) {
+        result.result = QStringLiteral("no template to write");
+        return result;
+    }
+    ChangeHistory history;
+    SafeWriteOptions options;
+    options.device = device.address.Text();
+    options.backup = backup;
+    options.backupRoot = backupRoot;
+    const QString historyError = history.Open(historyPath.isEmpty() ? ChangeHistory::DefaultPath() : historyPath);
+    if (historyError.isEmpty()) {
+        options.history = &history;
+    } else if (backup) {
+        result.result = historyError + QStringLiteral(", nothing was written");
+        return result;
+    }
+
+    // Loading the template contacts the device with the program-mode test (File Open).
+    Session session(device, link);
+    QString error;
+    if (!FleetFile::BuildExpected(device, session.doc, &error)) {
+        result.result = error;
+        return result;
+    }
+    result.state = StateText(session.doc.connectionState);
+    if (session.doc.connectionState < CquillTrakDoc::ReadOnly) {
+        result.result = session.Reason(QStringLiteral("does not answer"));
+        return result;
+    }
+    if (session.doc.connectionState != CquillTrakDoc::Online) {
+        result.result = QStringLiteral("no program-mode access, nothing was written");
+        return result;
+    }
+    SelectiveWrite writer(session.connection, options);
+    const SelectiveWrite::Result written = writer.Dump(DocumentCommand::DumpAll);
+    if (written.outcome != SelectiveWrite::Outcome::Completed) {
+        result.result = written.outcome == SelectiveWrite::Outcome::Stopped
+            ? session.Reason(QStringLiteral("the dump did not complete"))
+            : written.message;
+        session.LogOffWhenOnline();
+        return result;
+    }
+    result.result = QStringLiteral("%1 written").arg(written.written.size());
+    if (!written.refused.isEmpty())
+        result.result += QStringLiteral(", refused: ") + written.refused.join(QStringLiteral(", "));
+    if (!written.ignored.isEmpty())
+        result.result += QStringLiteral(", not written after an error: ") + written.ignored.join(QStringLiteral(", "));
+    if (!written.message.isEmpty())
+        result.result += QStringLiteral("; ") + written.message;
+    result.failed = !written.refused.isEmpty() || !written.ignored.isEmpty() || !written.message.isEmpty();
     return result;
 }
 

@@ -6,6 +6,9 @@
 //            security level, read-only codes left out) that differ from the template with
 //            the device's overrides applied
 //   Logs     one log into DIR/NAME-event.txt, -audit.txt or -trans.txt
+//   Dump     the template with the device's overrides applied, written with Dump All after
+//            a backup of the device (unless backups are off), every command recorded in the
+//            change history (each worker opens its own, as a store belongs to its thread)
 // A device that granted program-mode access is logged off again at the end. Nothing here
 // asks the user anything; a failure is the result's reason, built from what the device
 // connection reported.
@@ -24,6 +27,9 @@ public:
     static FleetResult Compare(const FleetDevice& device, const DeviceAddress::LinkOptions& link);
     static FleetResult Logs(const FleetDevice& device, LogTransfer::Log log, const QString& folder,
                             const DeviceAddress::LinkOptions& link);
+    // backupRoot and historyPath empty: the default places.
+    static FleetResult Dump(const FleetDevice& device, const DeviceAddress::LinkOptions& link, bool backup,
+                            const QString& backupRoot = QString(), const QString& historyPath = QString());
 
     // The file a device's log goes to in the folder.
     static QString LogFileName(const QString& name, LogTransfer::Log log);

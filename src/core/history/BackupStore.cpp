@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +67,7 @@ QString BackupStore::Save(const QString& device, const QByteArray& contents, QSt
     const QString stamp = when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHHmmss.zzzZ"));
     QString path = QDir(folder).filePath(stamp + kSuffix);
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(stamp).arg(n).arg(kSuffix));
+        path = QDir(folder).filePath(QStringLiteral("%1_%2%3").arg(stamp).arg(n).arg(kSuffix)); // '_' sorts after '.'
     if (!SaveDocumentFile(path, contents, error))
         return QString();
     return path;
@@ -75,8 +76,11 @@ QString BackupStore::Save(const QString& device, const QByteArray& contents, QSt
 QStringList BackupStore::List(const QString& device) const
 {
     const QDir folder(Folder(device));
+    QStringList names = folder.entryList({QStringLiteral("*") + kSuffix}, QDir::Files);
+    // Plain character order is time order for these names, whatever the locale.
+    std::sort(names.begin(), names.end());
     QStringList paths;
-    for (const QString& name : folder.entryList({QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name))
+    for (const QString& name : names)
         paths << folder.filePath(name);
     return paths;
 }

@@ -116,11 +116,13 @@ QString ChangeHistory::Open(const QString& path)
 QString ChangeHistory::Migrate(int from)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        return SqlError(QStringLiteral("cannot update the change history %1").arg(m_path), db.lastError());
+    const QString failure = QStringLiteral("cannot update the change history %1").arg(m_path);
     QSqlQuery q(db);
-    // Another process may have made the schema meanwhile: read the version again inside the
-    // transaction. Each step brings the schema one version up.
+    // An immediate transaction takes the write lock at once (waiting for another process or
+    // thread that is making the schema too), so the version read inside it is the one to
+    // build on. Each step brings the schema one version up.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return SqlError(failure, q.lastError());
     if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
         from = q.value(0).toInt();
     q.finish();
@@ -131,12 +133,12 @@ QString ChangeHistory::Migrate(int from)
     }
     ok = ok && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion));
     if (!ok) {
-        const QString error = SqlError(QStringLiteral("cannot update the change history %1").arg(m_path), q.lastError());
-        db.rollback();
+        const QString error = SqlError(failure, q.lastError());
+        q.exec(QStringLiteral("ROLLBACK"));
         return error;
     }
-    if (!db.commit())
-        return SqlError(QStringLiteral("cannot update the change history %1").arg(m_path), db.lastError());
+    if (!q.exec(QStringLiteral("COMMIT")))
+        return SqlError(failure, q.lastError());
     return QString();
 }
 

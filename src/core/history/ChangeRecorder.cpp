@@ -11,6 +11,11 @@
 
 #include <QSysInfo>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kValueOffset = 10;
@@ -35,12 +40,19 @@ int ExchangeStatus(VandtProtocol& link, const QByteArray& command, QByteArray& r
     return link.Receive(reply);
 }
 
+// The login name: from the environment where it is set, else (Unix) the password database.
 QString OsUser()
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
-    return user;
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString user = qEnvironmentVariable(name);
+        if (!user.isEmpty())
+            return user;
+    }
+#ifdef Q_OS_UNIX
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
+    return QString();
 }
 
 } // namespace

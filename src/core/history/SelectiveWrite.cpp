@@ -225,6 +225,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
             (in(tally.refusedCodes, p) ? result.refused : result.written) << Label(*p);
         }
     }
+    result.ignored = tally.ignored;
     if (recorder && !recorder->Error().isEmpty())
         result.message = QStringLiteral("the change history could not keep every command: %1").arg(recorder->Error());
     if (outcome != ProgramCodeTransfer::Outcome::Completed) {

@@ -49,6 +49,7 @@ public:
         QStringList written; // "SECTION/CODE name" of the codes the device took
         QStringList refused; // ... the device refused (value or level)
         QStringList skipped; // ... not written (not programmed in the document, read-only, ignored)
+        QStringList ignored;  // the names of the skipped codes whose failed exchange was ignored
         QStringList notTaken; // verify: ... whose read-back differs from what was written
         bool verified = false;
     };

@@ -36,12 +36,20 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
     printLayout->addRow(QStringLiteral("Limit printout of parameters to:"), m_suppressBelow);
     printLayout->addRow(m_suppressUnused);
 
+    auto* writes = new QGroupBox(QStringLiteral("Device Writes"), this);
+    m_backupBeforeWrite = new QCheckBox(QStringLiteral("Back up the device before writing to it"), writes);
+    m_backupBeforeWrite->setToolTip(QStringLiteral("Dumps save a complete backup of the device first; an edit reads the "
+                                                   "value it replaces. A backup that fails stops the write."));
+    auto* writesLayout = new QFormLayout(writes);
+    writesLayout->addRow(m_backupBeforeWrite);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(display);
     layout->addWidget(printing);
+    layout->addWidget(writes);
     layout->addWidget(buttons);
 
     m_showSecLvl->setChecked(options.showSecLvl);
@@ -51,6 +59,7 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
     m_printSecLvl->setChecked(options.printSecLvl);
     m_suppressBelow->setCurrentIndex(options.suppressBelowLvl >= 0 && options.suppressBelowLvl <= 2 ? options.suppressBelowLvl : 0);
     m_suppressUnused->setChecked(options.suppressUnused);
+    m_backupBeforeWrite->setChecked(options.backupBeforeWrite);
 }
 
 GeneralOptions CAppOptionsDlg::Options() const
@@ -63,5 +72,6 @@ GeneralOptions CAppOptionsDlg::Options() const
     o.printSecLvl = m_printSecLvl->isChecked();
     o.suppressBelowLvl = m_suppressBelow->currentIndex();
     o.suppressUnused = m_suppressUnused->isChecked();
+    o.backupBeforeWrite = m_backupBeforeWrite->isChecked();
     return o;
 }

@@ -20,6 +20,10 @@
 #include "ProgramCodeTransfer.h"
 #include "SpreadsheetHandOver.h"
 #include "ValueFormat.h"
+#include "history/BackupStore.h"
+#include "history/ChangeHistory.h"
+#include "history/ChangeRecorder.h"
+#include "history/SelectiveWrite.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -88,7 +92,25 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     });
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
-    m_list->SetParamEditor([this](DBParam& p) { return EditParam(this, m_doc, p, m_connection->Link(), *m_ui); });
+    m_list->SetParamEditor([this](DBParam& p) {
+        // An edit sent to the device is recorded, its old value read first unless backups
+        // are off; a history that cannot be kept stops it (offline edits need none).
+        std::optional<ChangeRecorder> recorder;
+        if (m_doc.connectionState >= CquillTrakDoc::ReadOnly) {
+            QString error;
+            if (ChangeHistory* history = App().History(&error)) {
+                recorder.emplace(*history, BackupStore::DeviceText(m_doc));
+                recorder->SetReadOldValues(App().Options().backupBeforeWrite);
+            } else if (App().Options().backupBeforeWrite) {
+                m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
+                                                "Backups can be turned off in General Options.")
+                                     .arg(error),
+                                 QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+                return false;
+            }
+        }
+        return EditParam(this, m_doc, p, m_connection->Link(), *m_ui, recorder ? &*recorder : nullptr);
+    });
     m_doc.SetUpdateViewsHook([this](CquillTrakDoc&) { UpdateAllViews(); });
 
     // A freshly loaded frame starts with empty state and port panes.
@@ -295,11 +317,38 @@ void CMainFrame::RunCommand(DocumentCommand command)
         m_connection->GoOffline();
         break;
     case DocumentCommand::ReadSelectedFolder:
-    case DocumentCommand::ReadAll:
-    case DocumentCommand::DumpSelectedFolder:
-    case DocumentCommand::DumpAll: {
+    case DocumentCommand::ReadAll: {
         ProgramCodeTransfer transfer(*m_connection);
         transfer.Run(command);
+        break;
+    }
+    case DocumentCommand::DumpSelectedFolder:
+    case DocumentCommand::DumpAll: {
+        // A dump backs the device up first (unless turned off) and records every command.
+        SafeWriteOptions options;
+        options.backup = App().Options().backupBeforeWrite;
+        QString error;
+        options.history = App().History(&error);
+        if (!options.history && options.backup) {
+            m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
+                                            "Backups can be turned off in General Options.")
+                                 .arg(error),
+                             QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+            break;
+        }
+        SelectiveWrite writer(*m_connection, options);
+        const SelectiveWrite::Result result = writer.Dump(command);
+        // A walk that stopped has told the user why already.
+        const bool failedBefore = result.outcome == SelectiveWrite::Outcome::BackupFailed
+            || result.outcome == SelectiveWrite::Outcome::HistoryFailed;
+        if (failedBefore || (result.outcome == SelectiveWrite::Outcome::Completed && !result.message.isEmpty())) {
+            QString text = result.message;
+            if (!text.isEmpty())
+                text[0] = text[0].toUpper();
+            if (result.outcome == SelectiveWrite::Outcome::BackupFailed)
+                text += QStringLiteral(".\nBackups can be turned off in General Options.");
+            m_ui->MessageBox(text, QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+        }
         break;
     }
     case DocumentCommand::EventLog:

@@ -18,6 +18,7 @@
 #include "InternetSession.h"
 #include "LiteralTable.h"
 #include "UserInterface.h"
+#include "history/ChangeHistory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -54,6 +55,21 @@ CquillTrakApp::CquillTrakApp(const std::function<bool()>& initialiseNetwork)
         m_internet = std::make_unique<InternetSession>();
         m_internet->SetReceiveTimeout(kFtpTimeoutMs);
     }
+}
+
+ChangeHistory* CquillTrakApp::History(QString* error)
+{
+    if (m_history && m_history->IsOpen())
+        return m_history.get();
+    auto history = std::make_unique<ChangeHistory>();
+    const QString why = history->Open();
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    m_history = std::move(history);
+    return m_history.get();
 }
 
 CquillTrakApp::~CquillTrakApp()

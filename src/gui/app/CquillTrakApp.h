@@ -24,6 +24,7 @@
 
 #include "app/CDocFrame.h"
 class CDefinitionFrame;
+class ChangeHistory;
 class CMainFrame;
 class CSingleInstance;
 class CDeviceFont;
@@ -92,6 +93,9 @@ public:
     void ApplyOptions(const GeneralOptions& options);
 
     GeneralOptions& Options() { return m_options; }
+    // The change history that every write to a device is recorded in, opened on first use
+    // (in the main thread, where the frames write); nullptr with *error when it cannot be.
+    ChangeHistory* History(QString* error = nullptr);
     bool UpdateCheckFlag() const { return m_updateCheck; }
     // Enables or disables Check for Updates (the flag is cleared when the first frame is shown).
     void SetUpdateCheckFlag(bool on) { m_updateCheck = on; }
@@ -150,6 +154,7 @@ private:
     void WriteRecentFiles(const QStringList& files) const;
 
     GeneralOptions m_options;
+    std::unique_ptr<ChangeHistory> m_history;
     bool m_updateCheck = false;
     bool m_firstWindowShown = false;
     bool m_connectNextAfterPaint = false;

@@ -13,7 +13,8 @@
 
 #include <memory>
 
-bool EditParam(QWidget* parent, CquillTrakDoc& doc, DBParam& p, VandtProtocol* link, UserInterface& ui)
+bool EditParam(QWidget* parent, CquillTrakDoc& doc, DBParam& p, VandtProtocol* link, UserInterface& ui,
+               ChangeRecorder* recorder)
 {
     if (!p.def)
         return false;
@@ -34,5 +35,5 @@ bool EditParam(QWidget* parent, CquillTrakDoc& doc, DBParam& p, VandtProtocol* l
         return false;
     const int choice = dialog->SecurityChoice();
     const int level = p.def->HasSecurityLevel() && choice >= 0 ? choice + 1 : 0;
-    return OnlineParamEdit::Apply(doc, link, ui, p, dialog->ValueText(), level);
+    return OnlineParamEdit::Apply(doc, link, ui, p, dialog->ValueText(), level, recorder);
 }
