@@ -56,7 +56,6 @@
 #include "history/BackupStore.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
-#include "history/ChangeHistory.h"
 #include "history/DeviceComparisonModel.h"
 #include "history/SelectiveWrite.h"
 #include "terminal/CEmulatorFrame.h"
@@ -385,14 +384,11 @@ void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
     compare->resize(860, 260);
     Save(*compare, out.filePath(QStringLiteral("compare-with-device.png")));
 
-    ChangeHistory history;
-    SafeWriteOptions options;
-    options.history = &history;
-    const QString error = history.Open();
-    if (!error.isEmpty() ||
-        SelectiveWrite(frame.Connection(), options).WriteCodes(compare->Rows().Ticked(doc), true).outcome !=
+    const std::optional<SafeWriteOptions> options = frame.App().SafeWrites(frame.Ui());
+    if (!options ||
+        SelectiveWrite(frame.Connection(), *options).WriteCodes(compare->Rows().Ticked(doc), true).outcome !=
             SelectiveWrite::Outcome::Completed) {
-        std::fprintf(stderr, "quarrant-screenshots: the ticked program codes could not be written %s\n", qPrintable(error));
+        std::fprintf(stderr, "quarrant-screenshots: the ticked program codes could not be written\n");
         ++g_failures;
     }
     compare->close();

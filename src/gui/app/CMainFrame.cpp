@@ -97,16 +97,12 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
         // are off; a history that cannot be kept stops it (offline edits need none).
         std::optional<ChangeRecorder> recorder;
         if (m_doc.connectionState >= CquillTrakDoc::ReadOnly) {
-            QString error;
-            if (ChangeHistory* history = App().History(&error)) {
-                recorder.emplace(*history, BackupStore::DeviceText(m_doc));
-                recorder->SetReadOldValues(App().Options().backupBeforeWrite);
-            } else if (App().Options().backupBeforeWrite) {
-                m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
-                                                "Backups can be turned off in General Options.")
-                                     .arg(error),
-                                 QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+            const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+            if (!options)
                 return false;
+            if (options->history) {
+                recorder.emplace(*options->history, BackupStore::DeviceText(m_doc));
+                recorder->SetReadOldValues(options->backup);
             }
         }
         return EditParam(this, m_doc, p, m_connection->Link(), *m_ui, recorder ? &*recorder : nullptr);
@@ -325,18 +321,10 @@ void CMainFrame::RunCommand(DocumentCommand command)
     case DocumentCommand::DumpSelectedFolder:
     case DocumentCommand::DumpAll: {
         // A dump backs the device up first (unless turned off) and records every command.
-        SafeWriteOptions options;
-        options.backup = App().Options().backupBeforeWrite;
-        QString error;
-        options.history = App().History(&error);
-        if (!options.history && options.backup) {
-            m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
-                                            "Backups can be turned off in General Options.")
-                                 .arg(error),
-                             QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+        const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+        if (!options)
             break;
-        }
-        SelectiveWrite writer(*m_connection, options);
+        SelectiveWrite writer(*m_connection, *options);
         const SelectiveWrite::Result result = writer.Dump(command);
         // A walk that stopped has told the user why already.
         const bool failedBefore = result.outcome == SelectiveWrite::Outcome::BackupFailed

@@ -121,11 +121,10 @@ CChangeHistoryDlg::CChangeHistoryDlg(CMainFrame& owner) : QDialog(&owner, Qt::Wi
 
 void CChangeHistoryDlg::Refresh()
 {
-    ChangeHistory history;
-    QString error = history.Open();
+    QString error;
     std::vector<ChangeRecord> records;
-    if (error.isEmpty())
-        records = history.Query({}, &error);
+    if (const ChangeHistory* history = m_owner.App().History(&error))
+        records = history->Query({}, &error);
     if (!error.isEmpty())
         m_owner.Ui().MessageBox(QStringLiteral("The change history cannot be read.\n%1").arg(error), QString(),
                                 UserInterface::Buttons::Ok, UserInterface::Icon::Error);

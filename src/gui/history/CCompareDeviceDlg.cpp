@@ -6,7 +6,6 @@
 #include "history/DeviceComparisonModel.h"
 
 #include "history/BackupStore.h"
-#include "history/ChangeHistory.h"
 #include "CquillTrakDoc.h"
 #include "ProgramCodeTransfer.h"
 #include "history/SelectiveWrite.h"
@@ -185,16 +184,10 @@ void CCompareDeviceDlg::WriteTicked()
     if (codes.empty() || !m_device)
         return;
     UserInterface& ui = m_owner.Ui();
-    ChangeHistory history;
-    if (const QString error = history.Open(); !error.isEmpty()) {
-        ui.MessageBox(QStringLiteral("Nothing was written: the change history cannot be opened.\n%1").arg(error),
-                      QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+    const std::optional<SafeWriteOptions> options = m_owner.App().SafeWrites(ui);
+    if (!options)
         return;
-    }
-    SafeWriteOptions options;
-    options.backup = m_owner.App().Options().backupBeforeWrite;
-    options.history = &history;
-    SelectiveWrite write(m_owner.Connection(), options);
+    SelectiveWrite write(m_owner.Connection(), *options);
     const SelectiveWrite::Result result = write.WriteCodes(codes, true);
     m_owner.UpdateIdle();
 
