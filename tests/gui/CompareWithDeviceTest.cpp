@@ -219,4 +219,73 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
     EXPECT_EQ(ValueOf(state, 1, 104), deviceBefore[104]);
 }
 
+// A write of one ticked row that the device, or the application, does not let through as
+// asked: the message after it says so, the row stays while the device kept its value, and the
+// simulator's saved state agrees.
+struct WriteCase {
+    const char* name;
+    QStringList simOptions;
+    bool historyBroken; // the user's data folder cannot be made: no history, no backups
+    bool backups;
+    const char* message; // the last message shows this
+    bool written;        // the device took the value
+};
+
+class CompareWriteTest : public CompareWithDeviceTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(CompareWriteTest, TheMessageAndTheRowsTellWhatTheDeviceHolds)
+{
+    const WriteCase& c = GetParam();
+    if (c.historyBroken) {
+        QFile blocker(m_home.filePath(QStringLiteral("blocker")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        qputenv("HOME", QFile::encodeName(blocker.fileName()));
+    }
+    m_app.Options().backupBeforeWrite = c.backups;
+    SimProcess sim;
+    const QString stateOut = sim.TempPath(QStringLiteral("state-out.qcf"));
+    const std::optional<DeviceAddress> address =
+        sim.StartForAddress(c.simOptions + QStringList{QStringLiteral("--state-out"), stateOut});
+    ASSERT_TRUE(address);
+    CMainFrame* frame = m_app.NewConfiguration(address);
+    ASSERT_EQ(frame->Document().connectionState, int(CquillTrakDoc::Online));
+    CquillTrakDoc& doc = frame->Document();
+    frame->RunCommand(DocumentCommand::ReadAll);
+    const QString before = ValueOf(doc, 1, 102);
+    DBParam* p = doc.Sections().Find(1, 102);
+    ASSERT_TRUE(StoreValue(doc.Image(), *p, before.toDouble() == 12.5 ? QStringLiteral("13.5") : QStringLiteral("12.5")));
+    const QString planted = ValueOf(doc, 1, 102);
+
+    CCompareDeviceDlg* dialog = CCompareDeviceDlg::OpenFor(*frame);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Model()->rowCount(), 1);
+    ASSERT_TRUE(dialog->Model()->setData(dialog->Model()->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    dialog->WriteButton()->click();
+    ASSERT_FALSE(m_uis.front()->messages.empty());
+    const QString message = m_uis.front()->messages.back().text;
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.message))) << message.toStdString();
+    EXPECT_EQ(dialog->Model()->rowCount(), c.written ? 0 : 1);
+
+    doc.SetModifiedFlag(false);
+    m_app.CloseAllFrames();
+    ASSERT_EQ(sim.Stop(), 0) << sim.Stderr().toStdString();
+    CquillTrakDoc state;
+    ScriptedUserInterface quiet;
+    QFile file(stateOut);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(state.Load(file.readAll(), quiet));
+    EXPECT_EQ(ValueOf(state, 1, 102), c.written ? planted : before);
+}
+
+const WriteCase kWriteCases[] = {
+    {"Refused", {QStringLiteral("--refuse"), QStringLiteral("1/102")}, false, true, "Refused by the device:\n  1/102", false},
+    {"DidNotTake", {QStringLiteral("--drop-write"), QStringLiteral("1/102")}, false, true,
+     "Did not take (read back differs):\n  1/102", false},
+    {"NoHistoryWithBackups", {}, true, true, "The change history cannot be kept", false},
+    {"NoHistoryWithoutBackups", {}, true, false, "Written to the device: 1 program code(s).", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareWriteTest, ::testing::ValuesIn(kWriteCases),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
 } // namespace
