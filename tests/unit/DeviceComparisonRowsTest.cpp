@@ -174,6 +174,12 @@ TEST_F(DeviceComparisonRowsTest, TicksSelectTheCodesToWriteAndTakingCopiesExactl
         left << row.code;
     EXPECT_EQ(left.join(QLatin1Char(' ')).toStdString(), untouched.join(QLatin1Char(' ')).toStdString());
 
+    // A rebuild keeps the ticks of codes that still differ, and only theirs.
+    ASSERT_TRUE(m_rows.SetTicked(0, true));
+    const QString stillDiffers = m_rows.Rows().front().code;
+    m_rows.Build(m_file, m_device, nullptr);
+    EXPECT_EQ(m_rows.TickedCodes(), QStringList{stillDiffers});
+
     m_rows.TickAll(true);
     EXPECT_EQ(m_rows.TickedCount(), m_rows.Count());
     m_rows.TickAll(false);

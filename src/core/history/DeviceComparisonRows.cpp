@@ -30,6 +30,7 @@ QString DeviceComparisonRows::SideText(const CquillTrakDoc& doc, const DBParam& 
 
 void DeviceComparisonRows::Build(const CquillTrakDoc& file, const CquillTrakDoc& device, const CquillTrakDoc* backup)
 {
+    const QStringList ticked = TickedCodes();
     m_rows.clear();
     for (const ConfigComparison::Difference& d : ConfigComparison::Compare(file, device)) {
         const DBParam* other = Counterpart(device, *d.param);
@@ -41,6 +42,7 @@ void DeviceComparisonRows::Build(const CquillTrakDoc& file, const CquillTrakDoc&
         row.device = other;
         row.section = d.section;
         row.code = QStringLiteral("%1/%2").arg(d.section).arg(d.param->number);
+        row.ticked = ticked.contains(row.code);
         row.description = d.param->def->DisplayName();
         row.fileValue = SideText(file, *d.param, levels);
         row.deviceValue = SideText(device, *other, levels);

@@ -7,7 +7,8 @@
 // Invariants: the rows point into the documents they were built from, which outlive them; a
 // row's value texts are those the parameter list shows ("04 Printer"), empty when the code is
 // not programmed on that side, followed by the level on every side of a row whose levels
-// differ; rows are in chain order and start unticked.
+// differ; rows are in chain order; a new row starts unticked, and a rebuild keeps the ticks of
+// the codes that still differ.
 #pragma once
 
 #include <QString>
@@ -31,7 +32,8 @@ struct DeviceComparisonRow {
 
 class DeviceComparisonRows {
 public:
-    // The rows of file against device; backup (may be null) fills the backup column.
+    // The rows of file against device; backup (may be null) fills the backup column. Codes
+    // ticked before stay ticked while they still differ.
     void Build(const CquillTrakDoc& file, const CquillTrakDoc& device, const CquillTrakDoc* backup);
 
     const std::vector<DeviceComparisonRow>& Rows() const { return m_rows; }

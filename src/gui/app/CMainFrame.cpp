@@ -211,6 +211,7 @@ void CMainFrame::UpdateAllViews()
     m_tree->OnUpdate();
     m_list->OnUpdate();
     CEmulatorFrame::UpdateFor(*this);
+    CCompareDeviceDlg::UpdateFor(*this);
     UpdateTitle();
 }
 

@@ -65,6 +65,13 @@ CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CMainFrame& owner)
     return dialog;
 }
 
+void CCompareDeviceDlg::UpdateFor(const CMainFrame& owner)
+{
+    CCompareDeviceDlg* dialog = FindFor(owner);
+    if (dialog && dialog->m_device)
+        dialog->Rebuild();
+}
+
 void CCompareDeviceDlg::CloseFor(CMainFrame& owner)
 {
     delete FindFor(owner);

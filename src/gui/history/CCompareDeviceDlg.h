@@ -34,6 +34,9 @@ public:
     static CCompareDeviceDlg* OpenFor(CMainFrame& owner);
     static CCompareDeviceDlg* FindFor(const CMainFrame& owner);
     static void CloseFor(CMainFrame& owner);
+    // The owner's document changed: its window compares the document as it is now with the
+    // device as last read (nothing is sent).
+    static void UpdateFor(const CMainFrame& owner);
 
     ~CCompareDeviceDlg() override;
 
