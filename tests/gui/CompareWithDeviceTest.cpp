@@ -63,6 +63,17 @@ protected:
         return p ? FormatValue(*p, doc.Image()) : QString();
     }
 
+    // Closes every frame, stops the simulator and loads the configuration it saved.
+    void StopAndLoadState(SimProcess& sim, const QString& stateOut, CquillTrakDoc& state)
+    {
+        m_app.CloseAllFrames();
+        ASSERT_EQ(sim.Stop(), 0) << sim.Stderr().toStdString();
+        ScriptedUserInterface quiet;
+        QFile file(stateOut);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(state.Load(file.readAll(), quiet));
+    }
+
     QTemporaryDir m_home;
     QByteArray m_oldHome;
     CquillTrakApp m_app;
@@ -207,13 +218,8 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
 
     // The device holds the two written values and its own value of the third.
     doc.SetModifiedFlag(false);
-    m_app.CloseAllFrames();
-    ASSERT_EQ(sim.Stop(), 0) << sim.Stderr().toStdString();
     CquillTrakDoc state;
-    ScriptedUserInterface quiet;
-    QFile file(stateOut);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(state.Load(file.readAll(), quiet));
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(sim, stateOut, state));
     EXPECT_EQ(ValueOf(state, 1, 102), planted[102]);
     EXPECT_EQ(ValueOf(state, 11, 701), planted[701]);
     EXPECT_EQ(ValueOf(state, 1, 104), deviceBefore[104]);
@@ -267,13 +273,8 @@ TEST_P(CompareWriteTest, TheMessageAndTheRowsTellWhatTheDeviceHolds)
     EXPECT_EQ(dialog->Model()->rowCount(), c.written ? 0 : 1);
 
     doc.SetModifiedFlag(false);
-    m_app.CloseAllFrames();
-    ASSERT_EQ(sim.Stop(), 0) << sim.Stderr().toStdString();
     CquillTrakDoc state;
-    ScriptedUserInterface quiet;
-    QFile file(stateOut);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(state.Load(file.readAll(), quiet));
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(sim, stateOut, state));
     EXPECT_EQ(ValueOf(state, 1, 102), c.written ? planted : before);
 }
 
