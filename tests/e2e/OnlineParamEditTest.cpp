@@ -141,7 +141,7 @@ TEST(OnlineParamEditTest, ARecordedEditReadsWhatItReplacesAndKeepsEachCommandWit
         std::vector<std::pair<const char*, ChangeRecord::Outcome>> records; // command, outcome
     } cases[] = {
         {{}, true, {{"PC", ChangeRecord::Outcome::Accepted}, {"XC", ChangeRecord::Outcome::Accepted}}},
-        {{QStringLiteral("--refuse"), QStringLiteral("5/111")}, false, {{"PC", ChangeRecord::Outcome::Rejected}}},
+        {{QStringLiteral("--refuse"), QStringLiteral("5/143")}, false, {{"PC", ChangeRecord::Outcome::Rejected}}},
         // The device stops after the contact: the old value cannot be read, nothing is recorded.
         {{}, false, {}},
     };
@@ -152,33 +152,35 @@ TEST(OnlineParamEditTest, ARecordedEditReadsWhatItReplacesAndKeepsEachCommandWit
         ASSERT_TRUE(sim.Start(c.simOptions)) << qPrintable(sim.Error());
         EditSession s(sim);
         ASSERT_EQ(s.doc.connectionState, CquillTrakDoc::Online);
-        DBParam* p = s.Find(111);
+        // 143 Sampler Pace: not the code the contact's probe writes.
+        DBParam* p = s.Find(143);
         ASSERT_NE(p, nullptr);
         const QString device = QStringLiteral("device%1").arg(++caseNumber);
         ChangeRecorder recorder(history, device);
         if (c.records.empty())
             sim.Stop(); // the device is gone before the edit
-        EXPECT_EQ(OnlineParamEdit::Apply(s.doc, s.connection.Link(), s.ui, *p, QStringLiteral("1"), 2, &recorder), c.applied);
+        EXPECT_EQ(OnlineParamEdit::Apply(s.doc, s.connection.Link(), s.ui, *p, QStringLiteral("17"), 2, &recorder), c.applied);
         const std::vector<ChangeRecord> rows = history.Query({device, {}});
         ASSERT_EQ(rows.size(), c.records.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].command, QLatin1String(c.records[i].first));
             EXPECT_EQ(rows[i].outcome, c.records[i].second);
             EXPECT_EQ(rows[i].outcome == ChangeRecord::Outcome::Rejected, !rows[i].outcomeText.isEmpty());
-            // The simulator's factory state of 111: value 0, level 1.
+            // The simulator's factory state of 143: value 0, level 3.
             EXPECT_TRUE(rows[i].oldKnown);
-            EXPECT_EQ(rows[i].oldValue, QStringLiteral("0"));
-            EXPECT_EQ(rows[i].oldLevel, 1);
-            EXPECT_EQ(rows[i].newValue, QStringLiteral("1"));
-            EXPECT_EQ(rows[i].key, QStringLiteral("SY 111"));
+            EXPECT_EQ(rows[i].oldValue.toInt(), 0) << qPrintable(rows[i].oldValue);
+            EXPECT_EQ(rows[i].oldLevel, 3);
+            EXPECT_EQ(rows[i].newValue.toInt(), 17) << qPrintable(rows[i].newValue);
+            EXPECT_EQ(rows[i].key, QStringLiteral("SY 143"));
             EXPECT_EQ(rows[i].section, 5);
         }
-        if (!rows.empty())
+        if (!rows.empty()) {
             EXPECT_EQ(rows.back().newLevel, c.applied ? 2 : 0);
+        }
         if (c.records.empty()) {
             ASSERT_FALSE(s.ui.messages.empty());
             EXPECT_TRUE(s.ui.messages.back().text.contains(QStringLiteral("could not be read"))) << qPrintable(s.ui.messages.back().text);
         }
-        EXPECT_EQ(FormatValue(*p, s.doc.Image()), c.applied ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(FormatValue(*p, s.doc.Image()).toInt(), c.applied ? 17 : 0);
     }
 }

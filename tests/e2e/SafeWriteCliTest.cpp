@@ -286,7 +286,7 @@ TEST(SafeWriteCliUsageTest, BadCommandLinesAreUsageErrorsAndEveryCommandHasHelp)
         {{"write", doc, "--device", device}, "give either --codes LIST or --changed"},
         {{"write", doc, "--device", device, "--codes", "5/143", "--changed"}, "give either --codes LIST or --changed"},
         {{"write", doc, "--device", device, "--codes", "5:143"}, "'5:143' is not SECTION/CODE"},
-        {{"write", doc, "--device", device, "--codes", "5/143,5/99999"}, "has no program code 99999"},
+        {{"write", doc, "--device", device, "--codes", "5/143,5/9999"}, "has no program code 9999"},
         {{"write", missing, "--device", device, "--changed"}, "no such file"},
         {{"write", doc, "--codes", "5/143"}, "--device is required"},
         {{"restore", missing, "--device", device}, "no such file"},

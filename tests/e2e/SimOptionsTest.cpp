@@ -55,6 +55,10 @@ TEST(SimOptionsTest, MalformedOptionsAreUsageErrors)
         {{"--units", "1,1", "--pty", "/tmp/x"}, "given twice"},
         {{"--units", "1,2", "--unit", "3", "--pty", "/tmp/x"}, "either --unit or --units"},
         {{"--units", "1,2", "--count", "3", "--pty", "/tmp/x"}, "disagree"},
+        {{"--refuse", "5-143"}, "--refuse: '5-143' is not SECTION/CODE"},
+        {{"--refuse", "18/1"}, "--refuse: '18/1'"},
+        {{"--drop-write", "0/1"}, "--drop-write: '0/1'"},
+        {{"--drop-write", "5/1000"}, "--drop-write: '5/1000'"},
     };
     for (const auto& c : cases) {
         const SimRun r = RunSimulator(c.args);
@@ -70,7 +74,7 @@ TEST(SimOptionsTest, HelpDescribesEveryOption)
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"--tcp ", "--tcp-port", "--pty", "--framing", "--unit", "--state ", "--state-out", "--locked",
                                "--firmware", "--flags", "--events", "--audits", "--transactions", "--latency-ms", "--baud",
-                               "--fault", "--verbose", "--count", "--units"})
+                               "--fault", "--verbose", "--count", "--units", "--refuse", "--drop-write"})
         EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
 }
 

@@ -1,7 +1,8 @@
 // General Options: confirming writes all seven keys even when nothing changed, the dialog
 // keeps what it has no control for, the unused-arms box cannot be reached; through the
 // application's command, Cancel writes nothing and OK writes all seven keys and refreshes the
-// open configuration's list; the About text.
+// open configuration's list; the backup box round-trips through the dialog and the settings;
+// the About text.
 #include <gtest/gtest.h>
 
 #include "app/CAboutDlg.h"
@@ -97,6 +98,27 @@ TEST(AppOptionsTest, CancelWritesNothingAndOkWritesAllSevenKeys)
     QSettings s = Settings();
     for (const QString& k : kKeys)
         s.remove(k);
+}
+
+TEST(AppOptionsTest, TheBackupBoxIsOnByDefaultAndKeptInTheSettings)
+{
+    const QString key = QStringLiteral("History/BackupBeforeWrite");
+    Settings().remove(key);
+    for (const bool wanted : {false, true}) {
+        CquillTrakApp app;
+        EXPECT_EQ(app.Options().backupBeforeWrite, !wanted) << "as the previous round left it";
+        CAppOptionsDlg dlg(app.Options());
+        QCheckBox* box = nullptr;
+        for (QCheckBox* b : dlg.findChildren<QCheckBox*>())
+            if (b->text() == QStringLiteral("Back up the device before writing to it"))
+                box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), !wanted);
+        box->setChecked(wanted);
+        app.ApplyOptions(dlg.Options());
+        EXPECT_EQ(Settings().value(key).toInt(), int(wanted));
+    }
+    Settings().remove(key);
 }
 
 TEST(AppOptionsTest, AboutShowsTheRevision)

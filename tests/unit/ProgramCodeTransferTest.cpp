@@ -459,3 +459,43 @@ TEST_F(TransferTest, DumpCancelledOrRefusedSendsNoLogOff)
     EXPECT_EQ(Run(DocumentCommand::DumpSelectedFolder), ProgramCodeTransfer::Outcome::NotEnabled);
     EXPECT_TRUE(s.device.sent.empty());
 }
+
+TEST_F(TransferTest, ListWalksTouchOnlyTheirCodesAndReadIntoTheirOwnDocument)
+{
+    const auto expected = FillDevice(s.device, s.doc);
+    DBParam* a = FindParam(s.doc, 5, 143);
+    DBParam* b = FindParam(s.doc, 5, 144);
+    ASSERT_TRUE(a && b);
+
+    // A read into another document: the connection's document stays as it was.
+    CquillTrakDoc target;
+    DBParam* ta = FindParam(target, 5, 143);
+    DBParam* tb = FindParam(target, 5, 144);
+    {
+        ProgramCodeTransfer transfer(s.connection, target);
+        ASSERT_EQ(transfer.ReadCodes({tb, ta}), ProgramCodeTransfer::Outcome::Completed);
+    }
+    EXPECT_EQ(FormatValue(*ta, target.Image()), expected.at(a));
+    EXPECT_EQ(FormatValue(*tb, target.Image()), expected.at(b));
+    EXPECT_TRUE(ta->programmed && tb->programmed);
+    EXPECT_EQ(target.GetSecurityLevel(*ta), LevelFor(*a));
+    EXPECT_EQ(FormatValue(*a, s.doc.Image()), EmptyText(*a));
+    EXPECT_FALSE(a->programmed);
+    EXPECT_FALSE(s.doc.modified);
+    EXPECT_EQ(s.device.Sent("PV").size(), 1u + 2u); // the contact's and the two codes', in the order given
+    EXPECT_EQ(s.device.Sent("PV").back(), "PV SY 143");
+
+    // A dump of a list: only its programmed codes go out, the rest are counted as skipped.
+    StoreValue(s.doc.Image(), *a, QStringLiteral("17"));
+    a->programmed = 1;
+    ProgramCodeTransfer transfer(s.connection);
+    ASSERT_EQ(transfer.DumpCodes({a, b}), ProgramCodeTransfer::Outcome::Completed);
+    EXPECT_EQ(s.device.Sent("PC SY 143").size(), 1u);
+    EXPECT_TRUE(s.device.Sent("PC SY 144").empty());
+    EXPECT_EQ(transfer.Counts().written, 1);
+    EXPECT_EQ(transfer.Counts().skipped, 1);
+    ASSERT_EQ(transfer.Counts().skippedCodes.size(), 1u);
+    EXPECT_EQ(transfer.Counts().skippedCodes[0], b);
+    EXPECT_EQ(s.device.values.value("SY 143").trimmed().toInt(), 17);
+    EXPECT_FALSE(s.device.Sent("LO").empty());
+}

@@ -149,8 +149,9 @@ int DeviceConnection::ContactExchange(const QByteArray& command, QByteArray& rep
 {
     int status = CommIoError;
     for (int attempt = 0; attempt < m_contactAttempts; ++attempt) {
-        // A link whose connection dropped is made anew before the next attempt.
-        if (attempt > 0 && (!m_link || !m_link->Port().IsOpen())) {
+        // A link whose connection dropped is made anew before the next attempt; so is one
+        // whose last attempt failed on the line (the port may not have noticed the drop yet).
+        if (attempt > 0 && (!m_link || !m_link->Port().IsOpen() || status == CommIoError)) {
             m_link.reset();
             m_link = MakeLink();
             if (!m_link)

@@ -93,8 +93,11 @@ QString ChangeHistory::Open(const QString& path)
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
         || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return SqlError(QStringLiteral("the change history %1 cannot use write-ahead logging").arg(path), q.lastError());
-    // Every commit reaches the disk before the next command goes out.
-    if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+    // In WAL mode NORMAL writes every commit to the log before the next command goes out,
+    // so a crash of the program loses nothing committed; the log is synced to the disk at
+    // checkpoints rather than at every row (a sync per row would cost more than many a
+    // device exchange), so a power loss may lose the last rows since then.
+    if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return SqlError(QStringLiteral("cannot set up the change history %1").arg(path), q.lastError());
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
         return SqlError(QStringLiteral("cannot read the change history %1").arg(path), q.lastError());

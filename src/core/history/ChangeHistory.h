@@ -1,6 +1,7 @@
 // The change history: one row per device-changing command in an SQLite database, through
 // QtSql's SQLite driver. Every Record is its own transaction, committed before it returns, and
-// the database runs in WAL mode, so a crash loses at most the row in flight and several
+// the database runs in WAL mode, so a crash of the program loses at most the row in flight
+// (the log is synced to the disk at checkpoints, not per row) and several
 // processes (or fleet worker threads, each with its own ChangeHistory) may write at once.
 // The schema carries its version in PRAGMA user_version; Open brings an older schema up to
 // date step by step and refuses a newer one. The class is the only place that knows the
