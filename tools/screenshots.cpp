@@ -5,11 +5,12 @@
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
 // equation set editor with a small set and its line dialog; a translation window with a few
 // translated texts, a row selected; the terminal window after a short macro has run on the
-// device; the communications setup and port settings dialogs; and the progress window of an
-// operation part-way through.
+// device; the communications setup and port settings dialogs; the progress window of an
+// operation part-way through; the comparison with the device after three program codes of the
+// document were changed, and the change history after two of them were written.
 //
-// Settings go to a temporary folder, so the pictures show the defaults and the user's own
-// settings are neither read nor written. A modal window that appears unexpectedly (an error
+// Settings, backups and the change history go to temporary folders, so the pictures show the
+// defaults and the user's own settings and history are neither read nor written. A modal window that appears unexpectedly (an error
 // box) is reported on stderr and closed, and the read's finished progress window is closed,
 // so the run never waits for a user.
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include "CquillTrakDoc.h"
 #include "DeviceAddress.h"
 #include "DocumentCommand.h"
+#include "ValueFormat.h"
 #include "ParamEdit.h"
 #include "app/CAppOptionsDlg.h"
 #include "app/CMainFrame.h"
@@ -51,6 +53,11 @@
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/CPortSettings.h"
 #include "dialogs/CProgressWnd.h"
+#include "history/BackupStore.h"
+#include "history/CChangeHistoryDlg.h"
+#include "history/CCompareDeviceDlg.h"
+#include "history/DeviceComparisonModel.h"
+#include "history/SelectiveWrite.h"
 #include "terminal/CEmulatorFrame.h"
 #include "terminal/CEmulatorView.h"
 #include "translation/CTransFrame.h"
@@ -351,6 +358,54 @@ void SaveCommunicationWindows(CMainFrame& frame, const QDir& out)
     progress.hide();
 }
 
+// Compare with Device after three program codes of the document were changed, two rows ticked;
+// then the change history after those two were written (the write goes through the same core
+// call as the window's button, without the button's closing message box).
+void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
+{
+    CquillTrakDoc& doc = frame.Document();
+    const struct {
+        int section;
+        int number;
+        const char* value;
+    } changes[] = {{1, 102, "12.5"}, {1, 104, "1234"}, {11, 701, "4"}};
+    for (const auto& c : changes) {
+        DBParam* p = doc.Sections().Find(c.section, c.number);
+        if (!p || !StoreValue(doc.Image(), *p, QString::fromLatin1(c.value))) {
+            std::fprintf(stderr, "quarrant-screenshots: cannot set %d/%d\n", c.section, c.number);
+            ++g_failures;
+            return;
+        }
+        p->programmed = 1;
+    }
+    CCompareDeviceDlg* compare = CCompareDeviceDlg::OpenFor(frame);
+    if (!compare) {
+        std::fprintf(stderr, "quarrant-screenshots: the device could not be read for the comparison\n");
+        ++g_failures;
+        return;
+    }
+    DeviceComparisonModel& model = *compare->Model();
+    for (int row : {0, 2}) {
+        if (row < model.rowCount())
+            model.setData(model.index(row, DeviceComparisonModel::CodeColumn), Qt::Checked, Qt::CheckStateRole);
+    }
+    compare->resize(860, 260);
+    Save(*compare, out.filePath(QStringLiteral("compare-with-device.png")));
+
+    const std::optional<SafeWriteOptions> options = frame.App().SafeWrites(frame.Ui());
+    if (!options ||
+        SelectiveWrite(frame.Connection(), *options).WriteCodes(compare->Rows().Ticked(doc), true).outcome !=
+            SelectiveWrite::Outcome::Completed) {
+        std::fprintf(stderr, "quarrant-screenshots: the ticked program codes could not be written\n");
+        ++g_failures;
+    }
+    compare->close();
+    CChangeHistoryDlg* window = CChangeHistoryDlg::OpenFor(frame);
+    window->resize(1100, 260);
+    Save(*window, out.filePath(QStringLiteral("change-history.png")));
+    window->close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -391,6 +446,9 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir settingsDir;
+    // Backups and the change history live in the user's data folder: a temporary one here.
+    QTemporaryDir dataDir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataDir.path()));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     if (!CquillTrakApp::InitLiteralTable()) {
@@ -454,6 +512,10 @@ int main(int argc, char** argv)
 
     if (!SavePrintout(*frame, outDir))
         ++g_failures;
+    if (frame->Document().connectionState == CquillTrakDoc::Online)
+        SaveHistoryWindows(*frame, out);
+    else
+        std::fprintf(stderr, "quarrant-screenshots: the device is not online; no comparison or history pictures\n");
 
     SaveDefinitionEditors(app, out);
     SaveEquationEditor(app, out);

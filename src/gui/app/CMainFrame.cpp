@@ -7,6 +7,8 @@
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
+#include "history/CChangeHistoryDlg.h"
+#include "history/CCompareDeviceDlg.h"
 #include "terminal/CEmulatorFrame.h"
 #include "transfer/FirmwareCommands.h"
 #include "views/CDirectoryTreeView.h"
@@ -72,6 +74,11 @@ bool NeedsDevice(DocumentCommand command)
     }
 }
 
+// Tools entries of the safe-write windows: the comparison with the device (enabled like Read
+// All, whose walk it runs) and the change history (always).
+constexpr int kCompareWithDevice = 180;
+constexpr int kChangeHistory = 181;
+
 } // namespace
 
 CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserInterface(*this))
@@ -106,16 +113,12 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
         // are off; a history that cannot be kept stops it (offline edits need none).
         std::optional<ChangeRecorder> recorder;
         if (m_doc.connectionState >= CquillTrakDoc::ReadOnly) {
-            QString error;
-            if (ChangeHistory* history = App().History(&error)) {
-                recorder.emplace(*history, BackupStore::DeviceText(m_doc));
-                recorder->SetReadOldValues(App().Options().backupBeforeWrite);
-            } else if (App().Options().backupBeforeWrite) {
-                m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
-                                                "Backups can be turned off in General Options.")
-                                     .arg(error),
-                                 QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+            const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+            if (!options)
                 return false;
+            if (options->history) {
+                recorder.emplace(*options->history, BackupStore::DeviceText(m_doc));
+                recorder->SetReadOldValues(options->backup);
             }
         }
         return EditParam(this, m_doc, p, m_connection->Link(), *m_ui, recorder ? &*recorder : nullptr);
@@ -131,6 +134,8 @@ CMainFrame::~CMainFrame()
 {
     // The terminal window uses this frame's document and connection: it goes first.
     CEmulatorFrame::CloseFor(*this);
+    CCompareDeviceDlg::CloseFor(*this);
+    CChangeHistoryDlg::CloseFor(*this);
     // The views go first, while the document they show still exists; then the connection,
     // which removes its hooks from the document.
     m_doc.SetUpdateViewsHook(nullptr);
@@ -224,6 +229,7 @@ void CMainFrame::UpdateAllViews()
     m_tree->OnUpdate();
     m_list->OnUpdate();
     CEmulatorFrame::UpdateFor(*this);
+    CCompareDeviceDlg::UpdateFor(*this);
     UpdateTitle();
 }
 
@@ -341,18 +347,10 @@ void CMainFrame::RunCommand(DocumentCommand command)
     case DocumentCommand::DumpSelectedFolder:
     case DocumentCommand::DumpAll: {
         // A dump backs the device up first (unless turned off) and records every command.
-        SafeWriteOptions options;
-        options.backup = App().Options().backupBeforeWrite;
-        QString error;
-        options.history = App().History(&error);
-        if (!options.history && options.backup) {
-            m_ui->MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
-                                            "Backups can be turned off in General Options.")
-                                 .arg(error),
-                             QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+        const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+        if (!options)
             break;
-        }
-        SelectiveWrite writer(*m_connection, options);
+        SelectiveWrite writer(*m_connection, *options);
         const SelectiveWrite::Result result = writer.Dump(command);
         // A walk that stopped has told the user why already.
         const bool failedBefore = result.outcome == SelectiveWrite::Outcome::BackupFailed
@@ -454,6 +452,7 @@ void CMainFrame::UpdateCommands()
     for (DocumentCommand c : kLinkCommands)
         Command(int(c))->setEnabled(IsEnabledHere(c));
     Command(kTerminalCommand)->setEnabled(!m_connection->Contacting());
+    Command(kCompareWithDevice)->setEnabled(IsEnabledHere(DocumentCommand::ReadAll));
     if (m_toolBar)
         Command(59392)->setChecked(m_toolBar->isVisible());
     Command(59393)->setChecked(statusBar()->isVisible());
@@ -483,6 +482,8 @@ void CMainFrame::CreateCommands()
     AddCommand(169, QStringLiteral("&Check for Updates..."));
     AddCommand(148, QStringLiteral("&Upgrade Firmware..."));
     AddCommand(167, QStringLiteral("&Browse Corvantix.net Liquid..."));
+    AddCommand(kCompareWithDevice, QStringLiteral("Compare with &Device..."));
+    AddCommand(kChangeHistory, QStringLiteral("Change &History..."));
 
     AddCommand(59392, QStringLiteral("&Toolbar"))->setCheckable(true);
     AddCommand(59393, QStringLiteral("&Status Bar"))->setCheckable(true);
@@ -521,6 +522,9 @@ void CMainFrame::CreateMenus()
     tools->addSeparator();
     tools->addAction(Command(169));
     tools->addAction(Command(148));
+    tools->addSeparator();
+    tools->addAction(Command(kCompareWithDevice));
+    tools->addAction(Command(kChangeHistory));
     tools->addSeparator();
     tools->addAction(Command(167));
 
@@ -561,6 +565,12 @@ void CMainFrame::ConnectCommands()
         if (!m_connection->Contacting())
             CEmulatorFrame::OpenFor(*this);
     });
+    on(kCompareWithDevice, [this] {
+        if (IsEnabledHere(DocumentCommand::ReadAll))
+            CCompareDeviceDlg::OpenFor(*this);
+        UpdateIdle();
+    });
+    on(kChangeHistory, [this] { CChangeHistoryDlg::OpenFor(*this); });
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
     on(57608, [this] {

@@ -72,6 +72,22 @@ ChangeHistory* CquillTrakApp::History(QString* error)
     return m_history.get();
 }
 
+std::optional<SafeWriteOptions> CquillTrakApp::SafeWrites(UserInterface& ui)
+{
+    SafeWriteOptions options;
+    options.backup = m_options.backupBeforeWrite;
+    QString error;
+    options.history = History(&error);
+    if (!options.history && options.backup) {
+        ui.MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
+                                     "Backups can be turned off in General Options.")
+                          .arg(error),
+                      QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
+        return std::nullopt;
+    }
+    return options;
+}
+
 CquillTrakApp::~CquillTrakApp()
 {
     // Frames still open (a test, or an exit without an event loop) go before the options

@@ -12,6 +12,7 @@
 
 #include "DeviceAddress.h"
 #include "GeneralOptions.h"
+#include "history/SafeWriteOptions.h"
 
 #include <QList>
 #include <QMap>
@@ -96,6 +97,11 @@ public:
     // The change history that every write to a device is recorded in, opened on first use
     // (in the main thread, where the frames write); nullptr with *error when it cannot be.
     ChangeHistory* History(QString* error = nullptr);
+    // How a write to a device is made safe: backups as General Options say, and this history.
+    // nullopt, after telling the user through ui, when the history cannot be kept while
+    // backups are on (nothing is to be written then); with backups off a write goes on
+    // unrecorded.
+    std::optional<SafeWriteOptions> SafeWrites(UserInterface& ui);
     bool UpdateCheckFlag() const { return m_updateCheck; }
     // Enables or disables Check for Updates (the flag is cleared when the first frame is shown).
     void SetUpdateCheckFlag(bool on) { m_updateCheck = on; }

@@ -1,0 +1,74 @@
+// The "Compare with Device" window of a configuration frame: reads the device (Read All's
+// walk, behind the progress window, into a scratch document; the frame's document is not
+// touched), lists the program codes whose value or level differ between the file and the
+// device with the value of the device's last backup, and acts on the ticked rows:
+//   "Write ticked to device"   a selective write of the ticked codes: backup first (unless
+//                              General Options turned backups off), every command recorded in
+//                              the change history, then a read-back that names the codes that
+//                              did not take; the ticked codes are read again afterwards
+//   "Take ticked from device"  the device's values and levels of the ticked codes into the
+//                              file's document (marked modified; nothing is sent)
+// and "Read Device Again" to start over.
+//
+// Ownership: a configuration frame has at most one such window; it is a child window of the
+// frame and closed by the frame before its document and connection go (CloseFor).
+#pragma once
+
+#include "history/DeviceComparisonRows.h"
+
+#include <QDialog>
+#include <memory>
+
+class CMainFrame;
+class CquillTrakDoc;
+class DeviceComparisonModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+class CCompareDeviceDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Tools > Compare with Device: reads the device and shows the owner's window (made when
+    // there is none). nullptr, and no window, when the read did not complete.
+    static CCompareDeviceDlg* OpenFor(CMainFrame& owner);
+    static CCompareDeviceDlg* FindFor(const CMainFrame& owner);
+    static void CloseFor(CMainFrame& owner);
+    // The owner's document changed: its window compares the document as it is now with the
+    // device as last read (nothing is sent).
+    static void UpdateFor(const CMainFrame& owner);
+
+    ~CCompareDeviceDlg() override;
+
+    // Reads the device again and rebuilds the rows; false when the read did not complete
+    // (the rows then stay as they were).
+    bool ReadDevice();
+    void WriteTicked();
+    void TakeTicked();
+
+    DeviceComparisonRows& Rows() { return m_rows; }
+    DeviceComparisonModel* Model() const { return m_model; }
+    QTableView* Table() const { return m_table; }
+    QPushButton* WriteButton() const { return m_write; }
+    QPushButton* TakeButton() const { return m_take; }
+    // The backup the "Last Backup" column shows, empty when the device has none.
+    QString BackupPath() const { return m_backupPath; }
+
+private:
+    explicit CCompareDeviceDlg(CMainFrame& owner);
+    void LoadLatestBackup(const QString& path);
+    void Rebuild();
+    void UpdateButtons();
+
+    CMainFrame& m_owner;
+    std::unique_ptr<CquillTrakDoc> m_device;
+    std::unique_ptr<CquillTrakDoc> m_backup;
+    QString m_backupPath;
+    DeviceComparisonRows m_rows;
+    DeviceComparisonModel* m_model = nullptr;
+    QLabel* m_heading = nullptr;
+    QLabel* m_count = nullptr;
+    QTableView* m_table = nullptr;
+    QPushButton* m_write = nullptr;
+    QPushButton* m_take = nullptr;
+};
