@@ -46,6 +46,17 @@ bool FaultInjector::ParseRule(const QString& text, FaultRule* rule, QString* err
 {
     QString name = text.trimmed();
     int every = 1;
+    int first = -1; // -1: the Nth exchange is the first one hit
+    const int at = name.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        bool ok = false;
+        first = name.mid(at + 1).toInt(&ok);
+        if (!ok || first < 1) {
+            *error = QStringLiteral("fault '%1': the first exchange must be a whole number of at least 1").arg(text);
+            return false;
+        }
+        name = name.left(at);
+    }
     const int eq = name.indexOf(QLatin1Char('='));
     if (eq >= 0) {
         bool ok = false;
@@ -60,6 +71,7 @@ bool FaultInjector::ParseRule(const QString& text, FaultRule* rule, QString* err
         if (name == QLatin1String(k.name)) {
             rule->kind = k.kind;
             rule->every = every;
+            rule->first = first < 0 ? every : first;
             return true;
         }
     }
@@ -79,7 +91,7 @@ FaultInjector::Outcome FaultInjector::Apply(const QByteArray& frame, ProtocolKin
     out.bytes = frame;
     bool drop = false;
     for (const FaultRule& f : m_faults) {
-        if (m_exchanges % uint64_t(f.every) != 0)
+        if (!f.Hits(m_exchanges))
             continue;
         out.applied << KindName(f.kind);
         switch (f.kind) {
