@@ -150,7 +150,7 @@ int DeviceConnection::ContactExchange(const QByteArray& command, QByteArray& rep
     int status = CommIoError;
     for (int attempt = 0; attempt < m_contactAttempts; ++attempt) {
         // A link whose connection dropped is made anew before the next attempt.
-        if (attempt > 0 && (!m_link || !m_link->Port().IsOpen())) {
+        if (attempt > 0 && LinkLost()) {
             m_link.reset();
             m_link = MakeLink();
             if (!m_link)
@@ -165,6 +165,11 @@ int DeviceConnection::ContactExchange(const QByteArray& command, QByteArray& rep
             return status;
     }
     return status;
+}
+
+bool DeviceConnection::LinkLost() const
+{
+    return !m_link || !m_link->Port().IsOpen() || m_link->Status() == CommIoError;
 }
 
 bool DeviceConnection::LogOff()

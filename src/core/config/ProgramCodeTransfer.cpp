@@ -151,20 +151,22 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind)
         if (step == Step::Retry) {
             // A connection that dropped is made anew (the retries asked of the user bound
             // this), so the walk goes on where it stopped; a dump asks for program mode again.
-            const VandtProtocol* link = m_connection.Link();
-            if (!link || !link->Port().IsOpen() || link->Status() == CommIoError) {
+            if (m_connection.LinkLost()) {
                 m_connection.DropLink();
                 m_connection.Connect(!read);
             }
             continue;
         }
-        if (step == Step::Stop)
+        if (step == Step::Stop) {
+            m_tally.stoppedAt = p;
             break;
+        }
         p = p->next;
         m_ui.ProgressStep();
         m_ui.Pump();
         if (m_ui.ProgressCancelled()) {
             outcome = Outcome::Cancelled;
+            m_tally.stoppedAt = p != range.end ? p : nullptr;
             break;
         }
     }
