@@ -47,6 +47,10 @@ public:
         int refused = 0;
         int skipped = 0;
         QStringList ignored;
+        // Where a walk that did not reach the end of its range stopped: the first program code
+        // it did not finish (a read may have stored its value but not its level). None after a
+        // completed walk or one that never started.
+        const DBParam* stoppedAt = nullptr;
     };
 
     // The program codes of the selected folder: [first, end) along the chain and the count.
