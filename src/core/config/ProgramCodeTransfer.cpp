@@ -315,8 +315,23 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
             return Step::Stop;
         }
     }
-    if (levelStep && !DumpSecurityLevel(p))
-        refused = true;
+    if (levelStep) {
+        switch (DumpSecurityLevel(p)) {
+        case LevelResult::Set:
+            break;
+        case LevelResult::Refused:
+            refused = true;
+            break;
+        case LevelResult::Ignored:
+            ignored = true;
+            break;
+        case LevelResult::Retry:
+            return Step::Retry;
+        case LevelResult::Aborted:
+            outcome = Outcome::Aborted;
+            return Step::Stop;
+        }
+    }
     if (ignored) {
         m_tally.ignored << Name(p);
         ++m_tally.skipped;
@@ -326,18 +341,33 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     return Step::Next;
 }
 
-bool ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
+ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
 {
     const int level = m_doc.GetSecurityLevel(p);
     if (!CarriesSecurityLevel(p) || level == 0)
-        return true;
+        return LevelResult::Set;
     VandtProtocol* link = m_connection.Link();
     const QString command = QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
     QByteArray reply;
     // A command that did not go out has no reply to wait for; it fails the same way.
-    if (link->Send(command.toLatin1()) && link->Receive(reply) == CommOk)
-        return true;
+    link->Send(command.toLatin1());
+    const int status = link->Receive(reply);
+    if (status == CommOk)
+        return LevelResult::Set;
+    if (status != CommRejected) {
+        // The reply was lost or damaged, or the connection dropped: whether the device took
+        // the level is unknown, so the code is offered again like a failed value.
+        switch (m_ui.MessageBox(CommStatusText(status), QString(), UserInterface::Buttons::AbortRetryIgnore,
+                                UserInterface::Icon::Warning)) {
+        case UserInterface::Retry:
+            return LevelResult::Retry;
+        case UserInterface::Ignore:
+            return LevelResult::Ignored;
+        default:
+            return LevelResult::Aborted;
+        }
+    }
     m_ui.MessageBox(QString::asprintf("Unable to set security level %d for %s %s\n", level,
                                       Section(p.section)->title, p.def->name));
-    return false;
+    return LevelResult::Refused;
 }
