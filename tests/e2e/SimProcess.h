@@ -99,6 +99,17 @@ public:
         return m_exitCode;
     }
 
+    // Kills the simulator at once (SIGKILL), as a crash or a pulled plug would: it saves no
+    // state and Stop then reports -1.
+    void Kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+        m_killed = true;
+    }
+
     QString ReadyLine() const { return m_ready; }
     QString Host() const { return m_host; }
     quint16 TcpPort() const { return m_tcpPort; }
