@@ -42,30 +42,35 @@ const QByteArray& FaultInjector::NoiseBytes()
     return noise;
 }
 
+namespace {
+
+// Splits "NAME<sep>NUMBER" off the end of *name: false when the number after sep is not a
+// whole number of at least 1. Without sep, *value and *name stay as they are.
+bool TakeNumber(QString* name, QChar sep, int* value)
+{
+    const qsizetype at = name->indexOf(sep);
+    if (at < 0)
+        return true;
+    bool ok = false;
+    *value = name->mid(at + 1).toInt(&ok);
+    name->truncate(at);
+    return ok && *value >= 1;
+}
+
+} // namespace
+
 bool FaultInjector::ParseRule(const QString& text, FaultRule* rule, QString* error)
 {
     QString name = text.trimmed();
     int every = 1;
     int first = -1; // -1: the Nth exchange is the first one hit
-    const int at = name.indexOf(QLatin1Char('@'));
-    if (at >= 0) {
-        bool ok = false;
-        first = name.mid(at + 1).toInt(&ok);
-        if (!ok || first < 1) {
-            *error = QStringLiteral("fault '%1': the first exchange must be a whole number of at least 1").arg(text);
-            return false;
-        }
-        name = name.left(at);
+    if (!TakeNumber(&name, QLatin1Char('@'), &first)) {
+        *error = QStringLiteral("fault '%1': the first exchange must be a whole number of at least 1").arg(text);
+        return false;
     }
-    const int eq = name.indexOf(QLatin1Char('='));
-    if (eq >= 0) {
-        bool ok = false;
-        every = name.mid(eq + 1).toInt(&ok);
-        if (!ok || every < 1) {
-            *error = QStringLiteral("fault '%1': N must be a whole number of at least 1").arg(text);
-            return false;
-        }
-        name = name.left(eq);
+    if (!TakeNumber(&name, QLatin1Char('='), &every)) {
+        *error = QStringLiteral("fault '%1': N must be a whole number of at least 1").arg(text);
+        return false;
     }
     for (const KindEntry& k : kKinds) {
         if (name == QLatin1String(k.name)) {
