@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -18,9 +19,9 @@ using soak::Operation;
 // The one fault hits this exchange, well inside the walk and past the contact.
 constexpr int kFaultAt = 120;
 
-const char* const kFaults[] = {"drop", "bad-check", "truncate", "disconnect"};
+const std::string kFaults[] = {"drop", "bad-check", "truncate", "disconnect"};
 
-using AbortParam = std::tuple<const char*, SimLine, Operation>;
+using AbortParam = std::tuple<std::string, SimLine, Operation>;
 
 class AbortSoakTest : public testing::TestWithParam<AbortParam> {};
 
@@ -44,7 +45,7 @@ TEST_P(AbortSoakTest, EndsWithExitOneAndNoWrongValue)
     CquillTrakDoc factory;
     ASSERT_TRUE(soak::Load(factory, FactoryStatePath()));
     SimProcess sim;
-    const QString rule = QStringLiteral("%1=100000@%2").arg(QLatin1String(fault)).arg(kFaultAt);
+    const QString rule = QStringLiteral("%1=100000@%2").arg(QString::fromStdString(fault)).arg(kFaultAt);
     ASSERT_TRUE(sim.Start(soak::SimOptionsFor(sim, line, op, {QStringLiteral("--fault"), rule}))) << qPrintable(sim.Error());
     const QString target = sim.TempPath(QStringLiteral("read.qcf"));
     const testsupport::CliRun r = soak::RunCliTransfer(sim, line, op, QStringLiteral("abort"), target);

@@ -17,6 +17,11 @@ using soak::Operation;
 
 enum class Driver { Cli, Core };
 
+void PrintTo(Driver d, std::ostream* os)
+{
+    *os << (d == Driver::Cli ? "Cli" : "Core");
+}
+
 struct Period {
     SimLine line;
     int every;
@@ -30,9 +35,9 @@ void PrintTo(const Period& p, std::ostream* os)
 // Two periods per line, each hitting the first exchange (the contact's) and then every Nth.
 const Period kPeriods[] = {{SimLine::Tcp, 13}, {SimLine::Tcp, 61}, {SimLine::PtyMini, 200}, {SimLine::PtyMini, 500}};
 
-const char* const kFaults[] = {"drop", "noise", "bad-check", "truncate", "disconnect"};
+const std::string kFaults[] = {"drop", "noise", "bad-check", "truncate", "disconnect"};
 
-using SoakParam = std::tuple<const char*, Period, Operation, Driver>;
+using SoakParam = std::tuple<std::string, Period, Operation, Driver>;
 
 class FaultSoakTest : public testing::TestWithParam<SoakParam> {};
 
@@ -40,7 +45,7 @@ TEST_P(FaultSoakTest, EveryRunEndsWithTheTruth)
 {
     const auto [fault, period, op, driver] = GetParam();
     SimProcess sim;
-    const QString rule = QStringLiteral("%1=%2@1").arg(QLatin1String(fault)).arg(period.every);
+    const QString rule = QStringLiteral("%1=%2@1").arg(QString::fromStdString(fault)).arg(period.every);
     ASSERT_TRUE(sim.Start(soak::SimOptionsFor(sim, period.line, op, {QStringLiteral("--fault"), rule}))) << qPrintable(sim.Error());
     const QString target = sim.TempPath(QStringLiteral("read.qcf"));
 

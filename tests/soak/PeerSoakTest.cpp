@@ -19,7 +19,7 @@ namespace {
 
 using soak::Operation;
 
-const char* const kPolicies[] = {"abort", "retry"};
+const std::string kPolicies[] = {"abort", "retry"};
 
 // The peak resident memory of a running process in KiB (0 once it is gone).
 qint64 PeakMemoryKiB(qint64 pid)
@@ -64,7 +64,7 @@ WatchedRun RunWatched(const QStringList& args)
     return w;
 }
 
-using KillParam = std::tuple<SimLine, const char*>;
+using KillParam = std::tuple<SimLine, std::string>;
 
 class KilledSimulatorTest : public testing::TestWithParam<KillParam> {};
 
@@ -78,7 +78,7 @@ TEST_P(KilledSimulatorTest, TheReadSaysSoAndKeepsWhatItRead)
     const QString target = sim.TempPath(QStringLiteral("read.qcf"));
     QProcess cli;
     cli.start(testsupport::CliPath(), {QStringLiteral("read"), QStringLiteral("-o"), target, QStringLiteral("--device"),
-                                       soak::DeviceText(sim, line), QStringLiteral("--on-error"), QString::fromLatin1(policy)});
+                                       soak::DeviceText(sim, line), QStringLiteral("--on-error"), QString::fromStdString(policy)});
     cli.closeWriteChannel();
     ASSERT_FALSE(cli.waitForFinished(700)) << "the read ended before the simulator was killed";
     sim.Kill();
@@ -126,7 +126,7 @@ void PrintTo(const PeerCase& c, std::ostream* os)
     *os << c.name;
 }
 
-using PeerParam = std::tuple<PeerCase, const char*, Operation>;
+using PeerParam = std::tuple<PeerCase, std::string, Operation>;
 
 class MisbehavingPeerTest : public testing::TestWithParam<PeerParam> {};
 
@@ -143,7 +143,7 @@ TEST_P(MisbehavingPeerTest, TheToolGivesUpWithAMessage)
     else
         args << QStringLiteral("dump") << soak::TruthPath();
     args << QStringLiteral("--device") << QStringLiteral("tcp:127.0.0.1:%1").arg(server.Port()) << QStringLiteral("--timeout")
-         << QStringLiteral("300") << QStringLiteral("--on-error") << QString::fromLatin1(policy);
+         << QStringLiteral("300") << QStringLiteral("--on-error") << QString::fromStdString(policy);
     const WatchedRun w = RunWatched(args);
 
     EXPECT_EQ(w.run.exitCode, 1) << qPrintable(w.run.err);

@@ -23,6 +23,7 @@
 #include <cctype>
 #include <chrono>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 namespace soak {
@@ -41,6 +42,12 @@ constexpr int kContactAttempts = 4;
 inline const char* OperationName(Operation op)
 {
     return op == Operation::Read ? "Read" : "Dump";
+}
+
+// How test output shows an operation (instead of the enum's bytes).
+inline void PrintTo(Operation op, std::ostream* os)
+{
+    *os << OperationName(op);
 }
 
 // A test name from its parts: joined with '_', anything but letters and digits as '_'.
