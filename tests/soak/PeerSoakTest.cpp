@@ -80,8 +80,10 @@ TEST_P(KilledSimulatorTest, TheReadSaysSoAndKeepsWhatItRead)
     cli.start(testsupport::CliPath(), {QStringLiteral("read"), QStringLiteral("-o"), target, QStringLiteral("--device"),
                                        soak::DeviceText(sim, line), QStringLiteral("--on-error"), QString::fromStdString(policy)});
     cli.closeWriteChannel();
-    ASSERT_FALSE(cli.waitForFinished(700)) << "the read ended before the simulator was killed";
+    // Killed once the walk is under way (60 values read), long before its end.
+    ASSERT_TRUE(sim.WaitForLog(QStringLiteral(": PV "), 60, soak::kRunLimitMs)) << qPrintable(sim.Stderr());
     sim.Kill();
+    ASSERT_NE(cli.state(), QProcess::NotRunning) << "the read ended before the simulator was killed";
     ASSERT_TRUE(cli.waitForFinished(soak::kRunLimitMs));
     const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
     EXPECT_EQ(cli.exitCode(), 1) << qPrintable(err);
