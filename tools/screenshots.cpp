@@ -279,7 +279,8 @@ void SaveEquationEditor(CquillTrakApp& app, const QDir& out)
 }
 
 // The terminal window of the configuration frame after a short macro, played from a temporary
-// folder as a user would type "PLAY DEMO", has run on the device.
+// folder as a user would type "PLAY DEMO", has run on the device; then the same window with
+// time stamps and the hex view on.
 void SaveTerminal(CMainFrame& frame, const QDir& out)
 {
     CEmulatorFrame* terminal = CEmulatorFrame::OpenFor(frame);
@@ -317,6 +318,13 @@ void SaveTerminal(CMainFrame& frame, const QDir& out)
         ++g_failures;
     }
     Save(*terminal, out.filePath(QStringLiteral("terminal.png")));
+    // The same output with the View menu's time stamps and hex view of the bytes exchanged.
+    view.SetTimeStamps(true);
+    view.SetHexView(true);
+    terminal->UpdateIdle();
+    Save(*terminal, out.filePath(QStringLiteral("terminal-hex.png")));
+    view.SetTimeStamps(false);
+    view.SetHexView(false);
     terminal->close();
 }
 

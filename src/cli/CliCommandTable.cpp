@@ -28,7 +28,7 @@ const CliCommand kCommands[] = {
     {"send", "--device DEV [--framing terminal|mini] [--mode TEXT] [--timeout MS] COMMAND", "Send one command to a device and print its reply.", CmdSend},
     {"terminal", "--device DEV", "Type device and terminal commands line by line (the terminal emulator).", CmdTerminal},
     {"lang", "new|set|show|export|import|send|fetch ...", "Edit translations of the device's display texts (.LGF), exchange them as CSV or PO, move them to and from a device.", CmdLang},
-    {"macro", "FILE.MAC --device DEV [--log FILE]", "Run a macro file against a device.", CmdMacro},
+    {"macro", "FILE.MAC --device DEV [--log FILE] [--run-timeout S] [--wait-timeout S]", "Run a macro file against a device.", CmdMacro},
     {"report", "new|add|show|send|fetch FILE.RPF [OPTIONS]", "Create, edit, show, send or fetch a report definition.", CmdReport},
     {"display", "new|add|show|send|fetch FILE.DPF [OPTIONS]", "Create, edit, show, send or fetch a display definition.", CmdDisplay},
     {"image", "build|read INPUT -o FILE [--kind KIND]", "Build a definition's device image, or read an image into a definition.", CmdImage},
@@ -100,9 +100,13 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command, const 
     const bool parsed = parser.parse(full);
     auto helpText = [&]() {
         // Qt's own help starts with a usage line naming argv[0]; replace it with the command's.
+        // What follows it is the command's own description (its exit codes, say), if it set
+        // one, then a blank line and the options: both are kept.
         QString options = parser.helpText();
-        const int body = options.indexOf(QStringLiteral("\n\n"));
-        options = body >= 0 ? options.mid(body + 2) : QString();
+        const int body = options.indexOf(QLatin1Char('\n'));
+        options = body >= 0 ? options.mid(body + 1) : QString();
+        if (options.startsWith(QLatin1Char('\n')))
+            options.remove(0, 1);
         QString text = QStringLiteral("Usage: quarrant ") + command;
         for (const CliCommand& c : kCommands) {
             if (command == QLatin1String(c.name))

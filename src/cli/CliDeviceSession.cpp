@@ -77,7 +77,7 @@ std::unique_ptr<DeviceConnection> CliDeviceSession::Attach(CquillTrakDoc& doc)
 {
     auto connection = std::make_unique<DeviceConnection>(doc, m_ui);
     connection->SetContactAttempts(m_contactAttempts);
-    connection->SetLinkFactory([this](const CquillTrakDoc&) {
+    connection->SetLinkFactory([this]() {
         QString error;
         std::unique_ptr<VandtProtocol> link = m_address->MakeProtocol(m_linkOptions, &error);
         if (!link)

@@ -48,9 +48,11 @@ bool CliMacroAbort::SubmitTypedLine(const QString& line)
     return executed;
 }
 
-void CliMacroAbort::RunMacros()
+void CliMacroAbort::RunMacros(const std::function<bool()>& beforeLine)
 {
     while (m_session.MacroPending()) {
+        if (beforeLine && !beforeLine())
+            break;
         g_running.store(true);
         m_session.Step();
         // A macro that loops on GOTO hands back empty lines: give the processor away briefly

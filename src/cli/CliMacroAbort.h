@@ -4,6 +4,8 @@
 // previous handler.
 #pragma once
 
+#include <functional>
+
 class QString;
 class TerminalSession;
 
@@ -16,8 +18,9 @@ public:
 
     // Executes a typed line with interrupts turned into an abort (a typed DELAY or WAITFOR).
     bool SubmitTypedLine(const QString& line);
-    // Runs the session's pending macro lines with interrupts turned into an abort.
-    void RunMacros();
+    // Runs the session's pending macro lines with interrupts turned into an abort. beforeLine,
+    // when given, is asked before each line; false stops the run there (the line is not run).
+    void RunMacros(const std::function<bool()>& beforeLine = {});
 
 private:
     TerminalSession& m_session;

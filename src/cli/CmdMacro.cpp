@@ -1,19 +1,57 @@
-// quarrant macro FILE.MAC --device DEV [--log FILE]: runs a macro file to its end with the
-// terminal's semantics, printing every echo line. With --log the terminal's log is open from
-// the macro's first line on. PROMPT prints its text (stderr) and continues, after Enter when
-// stdin is a terminal. Exit 2 when the macro file is not there, 1 when it could not be loaded
-// (or is empty), a GOTO named a label the macro lacks, macros nested too deep, or it was
-// aborted (Ctrl+C, which also ends a macro that loops);
-// device failures inside the macro show as replies and do not stop it.
+// quarrant macro FILE.MAC --device DEV [--log FILE] [--run-timeout S] [--wait-timeout S]: runs
+// a macro file to its end with the terminal's semantics, printing every echo line. With --log
+// the terminal's log is open from the macro's first line on. PROMPT prints its text (stderr)
+// and continues, after Enter when stdin is a terminal. Exit 2 when the macro file is not there
+// or an option is wrong, 1 when it could not be loaded (or is empty), a GOTO named a label the
+// macro lacks, macros nested too deep, it was aborted (Ctrl+C, which also ends a macro that
+// loops) or a WAITFOR waited longer than --wait-timeout; 3 when the run took longer than
+// --run-timeout. A run ended by a limit closes its log, which is kept, and says on stderr which
+// limit ended it at which macro line. Device failures inside the macro show as replies and do
+// not stop it.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
 #include "CliMacroAbort.h"
+#include "CliMacroLimits.h"
 #include "CliTerminalWiring.h"
 #include "CquillTrakDoc.h"
 #include "TerminalSession.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// A run ended by --run-timeout: neither a success nor the failure of a line.
+constexpr int kExitRunTimeout = 3;
+// The longest limit taken: thirty days.
+constexpr int kMaxLimitSeconds = 30 * 24 * 3600;
+
+const char* const kExitCodes =
+    "\nExit codes: 0 the macro ran to its end; 1 it could not be loaded, failed (a missing label,\n"
+    "nesting too deep), was aborted with Ctrl+C, or a WAITFOR waited longer than --wait-timeout;\n"
+    "2 usage error or a macro file that is not there; 3 the run took longer than --run-timeout.\n"
+    "A run ended by a time limit says on stderr which limit ended it at which macro line; the\n"
+    "log file is closed and kept. --timeout is the wait for each device reply, as for every\n"
+    "device command.\n";
+
+// A limit option's value: a whole number of seconds 1..kMaxLimitSeconds; nullopt when absent.
+// A wrong value prints the usage error and sets *bad.
+std::optional<int> ReadSeconds(const QCommandLineParser& parser, const QCommandLineOption& option, CliContext& ctx,
+                               bool* bad)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    bool ok = false;
+    const int seconds = parser.value(option).toInt(&ok);
+    if (ok && seconds >= 1 && seconds <= kMaxLimitSeconds)
+        return seconds;
+    ctx.err << "quarrant macro: --" << option.names().front() << " must be a whole number of seconds 1.."
+            << kMaxLimitSeconds << "\n";
+    *bad = true;
+    return std::nullopt;
+}
+
+} // namespace
 
 int CmdMacro(const QStringList& args, CliContext& ctx)
 {
@@ -23,9 +61,24 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The macro file (FILE or FILE.MAC)."));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Log the session to FILE."), QStringLiteral("FILE"));
     parser.addOption(log);
+    const QCommandLineOption runTimeout(QStringLiteral("run-timeout"),
+                                        QStringLiteral("End the run when it takes longer than S seconds (exit 3)."),
+                                        QStringLiteral("S"));
+    const QCommandLineOption waitTimeout(
+        QStringLiteral("wait-timeout"),
+        QStringLiteral("End the run when one WAITFOR waits longer than S seconds (exit 1)."), QStringLiteral("S"));
+    parser.addOptions({runTimeout, waitTimeout});
     int exitCode = ExitOk;
-    if (!ParseCommandLine(parser, QStringLiteral("macro"), args, ctx, &exitCode, 1, 1))
+    if (!ParseCommandLine(parser, QStringLiteral("macro"), args, ctx, &exitCode, 1, 1)) {
+        if (exitCode == ExitOk) // the help was asked for
+            ctx.out << kExitCodes;
         return exitCode;
+    }
+    bool badLimit = false;
+    const std::optional<int> runSeconds = ReadSeconds(parser, runTimeout, ctx, &badLimit);
+    const std::optional<int> waitSeconds = ReadSeconds(parser, waitTimeout, ctx, &badLimit);
+    if (badLimit)
+        return ExitUsage;
     if (!session.ReadOptions(parser, QStringLiteral("macro"), &exitCode))
         return exitCode;
 
@@ -37,10 +90,23 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     if (connection->Connect(false) < CquillTrakDoc::ReadOnly)
         ctx.err << "quarrant: " << session.NotAnsweringText(*connection) << "\n";
 
-    TerminalSession terminal(session.Ui());
+    CliMacroLimits limits(session.Ui(), runSeconds, waitSeconds);
+    TerminalSession terminal(limits);
+    limits.Watch(terminal);
     WireTerminalToCli(terminal, *connection, doc, ctx);
 
+    auto endedByLimit = [&] {
+        // The log holds every line up to the one the limit ended: closed, never removed.
+        terminal.Log().Close();
+        Fail(ctx, limits.Message());
+        return limits.Expired() == CliMacroLimits::Limit::Run ? kExitRunTimeout : ExitFailure;
+    };
+
+    limits.Start();
     terminal.SubmitTypedLine(QStringLiteral("PLAY ") + parser.positionalArguments().front());
+    // SHELL lines at the macro's top run with its PLAY, and a limit may end them.
+    if (limits.Expired() != CliMacroLimits::Limit::None)
+        return endedByLimit();
     if (!terminal.MacroRunning()) {
         // The console already showed "Error executing ..."; a file that is not there at all
         // is a mistake in the command line.
@@ -53,7 +119,9 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
         return Fail(ctx, QStringLiteral("cannot create the log file %1").arg(parser.value(log)));
 
     CliMacroAbort abort(terminal);
-    abort.RunMacros();
+    abort.RunMacros([&limits] { return limits.BeforeLine(); });
+    if (limits.Expired() != CliMacroLimits::Limit::None)
+        return endedByLimit();
     if (terminal.LastRunAborted())
         return Fail(ctx, QStringLiteral("Macro aborted by user"));
     // The reason (a missing label, nesting too deep) is already on stderr.

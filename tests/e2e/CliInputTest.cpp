@@ -161,6 +161,16 @@ TEST(CliHelpTest, MainHelpAndTerminalCommands)
     EXPECT_TRUE(main.OutText().contains(QStringLiteral("  check-updates  Ask the update server"))) << main.out.constData();
     EXPECT_TRUE(main.OutText().contains(QStringLiteral("diff and compare: 0 equal, 1 different, 2 trouble")));
 
+    // A command's own description (diff and compare put their exit codes there) stays in its
+    // help between the summary and the options.
+    for (const char* command : {"diff", "compare"}) {
+        const CliRun help = RunCli({QLatin1String(command), QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.OutText().contains(QStringLiteral("differ between a document")) || help.OutText().contains(QStringLiteral("differ between two")));
+        EXPECT_TRUE(help.OutText().contains(QStringLiteral("Exit codes: 0 equal, 1 different, 2 trouble"))) << help.out.constData();
+        EXPECT_TRUE(help.OutText().contains(QStringLiteral("\n\nOptions:\n"))) << help.out.constData();
+    }
+
     const CliRun terminal = RunCli({QStringLiteral("terminal"), QStringLiteral("--help")});
     EXPECT_EQ(terminal.exitCode, 0);
     for (const char* text : {"PLAY [FILE]", "WAITFOR [!]FLAG [TEXT]", "GOTO LABEL", "SHELL COMMAND", "WAITFOR flags: AU FL RL PW",

@@ -49,7 +49,7 @@ struct Session {
 
     Session(const SimProcess& sim, SimLine line)
     {
-        connection.SetLinkFactory([&sim, line](const CquillTrakDoc&) {
+        connection.SetLinkFactory([&sim, line]() {
             return ConnectSim(sim, line, 1, std::chrono::milliseconds(300));
         });
     }

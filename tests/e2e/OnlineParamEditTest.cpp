@@ -22,7 +22,7 @@ struct EditSession {
 
     explicit EditSession(const SimProcess& sim)
     {
-        connection.SetLinkFactory([&sim](const CquillTrakDoc&) {
+        connection.SetLinkFactory([&sim]() {
             return ConnectSim(sim, SimLine::Tcp, 1, std::chrono::milliseconds(1500));
         });
         doc.OnNewDocument();

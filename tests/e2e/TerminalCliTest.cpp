@@ -2,13 +2,16 @@
 // and macro lines (address digits, a nested PLAY's indentation and the return after it,
 // GOTO forward and to a label on the last line), WAITFOR against scripted status flags,
 // DELAY, the log file, SHELL, the "PT" report capture, a macro that cannot be loaded, faulty
-// macros (empty, a missing label, endless nesting) and Ctrl+C ending a loop.
+// macros (empty, a missing label, endless nesting), Ctrl+C ending a loop, and the run's and a
+// WAITFOR's time limits of an unattended run.
 #include "CliRun.h"
 #include "SimProcess.h"
 #include "TerminalSession.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,6 +172,80 @@ TEST_F(TerminalCliTest, CtrlCEndsAMacroThatLoops)
     ASSERT_TRUE(ended);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("Macro aborted by user")));
+}
+
+TEST_F(TerminalCliTest, TimeLimitsEndARunAtTheLineTheyPassedAndKeepItsLog)
+{
+    // AU is clear and never set; FL is set and clears after two status replies.
+    Start({QStringLiteral("--flags"), QStringLiteral("FL:2")});
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList limits;
+        int exitCode;
+        const char* message; // a pattern of stderr; empty: none
+    } cases[] = {
+        {"LOOP.MAC", "A:\nEQ\nGOTO A\n", {"--run-timeout", "1"}, 3,
+         "the --run-timeout of 1 s ended the macro at line [12] of LOOP\\.MAC"},
+        {"SLOW.MAC", "ECHO a\nDELAY 30\nECHO never\n", {"--run-timeout", "1"}, 3,
+         "the --run-timeout of 1 s ended the macro at line 2 of SLOW\\.MAC"},
+        {"SH.MAC", "ECHO a\nSHELL sleep 30\nECHO never\n", {"--run-timeout", "1"}, 3,
+         "the --run-timeout of 1 s ended the macro at line 2 of SH\\.MAC"},
+        {"W.MAC", "ECHO a\nWAITFOR !FL\nWAITFOR AU Insert card\nECHO never\n",
+         {"--wait-timeout", "1", "--run-timeout", "60"}, 1,
+         "WAITFOR at line 3 of W\\.MAC waited longer than the --wait-timeout of 1 s for the AU flag to be "
+         "set; the macro was ended"},
+        // Limits that do not pass change nothing.
+        {"OK.MAC", "ECHO a\nWAITFOR !FL\nDELAY 1\nECHO never\n", {"--wait-timeout", "5", "--run-timeout", "60"}, 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_dir, QString::fromLatin1(c.name), c.text);
+        QElapsedTimer clock;
+        clock.start();
+        const CliRun r = Quarrant(m_dir.path(), QStringList{QStringLiteral("macro"), QString::fromLatin1(c.name),
+                                                             QStringLiteral("--log"), QStringLiteral("run.log")}
+                                                 + c.limits + Device());
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
+        EXPECT_LT(clock.elapsed(), 20000);
+        if (*c.message) {
+            EXPECT_TRUE(r.err.contains(QRegularExpression(QLatin1String(c.message)))) << qPrintable(r.err);
+            EXPECT_FALSE(r.err.contains(QStringLiteral("Macro aborted by user"))) << qPrintable(r.err);
+            EXPECT_FALSE(r.out.contains("never")) << r.out.constData();
+        } else {
+            EXPECT_TRUE(r.out.contains("never")) << r.out.constData();
+        }
+        // The log is kept, with every line shown after the PLAY (and a SHELL line after them).
+        const QByteArray log = ReadFile(m_dir, QStringLiteral("run.log"));
+        EXPECT_TRUE(log.startsWith("Log started ")) << log.constData();
+        EXPECT_TRUE(log.endsWith("\r\n")) << log.constData();
+        const QByteArray logged = QByteArray(log.mid(log.indexOf("\r\n") + 2)).replace("\r\n", "\n");
+        EXPECT_TRUE(logged.startsWith(r.out.mid(r.out.indexOf('\n') + 1))) << logged.constData();
+    }
+}
+
+TEST_F(TerminalCliTest, TimeLimitsRefuseValuesThatAreNotWholePositiveSeconds)
+{
+    WriteFile(m_dir, QStringLiteral("E.MAC"), "ECHO a\n");
+    const QStringList wrong[] = {
+        {"--run-timeout", "0"},   {"--run-timeout", "-5"},       {"--run-timeout", "ten"},
+        {"--wait-timeout", "1.5"}, {"--wait-timeout", "2592001"}, {"--wait-timeout", ""},
+    };
+    for (const QStringList& limit : wrong) {
+        SCOPED_TRACE(limit.join(QLatin1Char(' ')).toStdString());
+        const CliRun r = Quarrant(m_dir.path(), QStringList{QStringLiteral("macro"), QStringLiteral("E.MAC"),
+                                                             QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1")}
+                                                 + limit);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(limit[0] + QStringLiteral(" must be a whole number of seconds 1..2592000")))
+            << qPrintable(r.err);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    const CliRun help = Quarrant(m_dir.path(), {QStringLiteral("macro"), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"--run-timeout <S>", "--wait-timeout <S>", "3 the run took longer than --run-timeout"})
+        EXPECT_TRUE(help.out.contains(text)) << text << "\n" << help.out.constData();
 }
 
 TEST_F(TerminalCliTest, TerminalExecutesTypedLinesUntilExit)

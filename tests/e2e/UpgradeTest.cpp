@@ -49,7 +49,7 @@ public:
         doc.port = 0;
         doc.deviceAddress = 0x7F000001u;
         connection = std::make_unique<DeviceConnection>(doc, ui);
-        connection->SetLinkFactory([this](const CquillTrakDoc&) { return ConnectSim(sim, SimLine::Tcp); });
+        connection->SetLinkFactory([this]() { return ConnectSim(sim, SimLine::Tcp); });
         ui.accessCode = kAccessCode;
         return true;
     }

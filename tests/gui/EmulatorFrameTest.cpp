@@ -2,8 +2,8 @@
 // the desktop user interface (real message boxes, progress window and status panes): the input
 // line's upper-casing and its Enter rule, the Commands menu (items that send at once and items
 // that wait for arguments), a rejection's text in the output, macros to their end and aborted
-// from the progress window, Alt+F10 and EXIT, the Edit menu's rules, and a configuration frame
-// that closes its terminal window before it goes.
+// from the progress window, Alt+F10 and EXIT, the Edit menu's rules, a configuration frame
+// that closes its terminal window before it goes, and the View menu's time stamps and hex view.
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
@@ -16,9 +16,12 @@
 #include "terminal/CEmulatorView.h"
 #include "views/CDirectoryTreeView.h"
 
+#include "CommStatusText.h"
 #include "DeviceAddress.h"
+#include "VandtProtocol.h"
 #include "TerminalCommandTable.h"
 #include "TerminalSession.h"
+#include "TerminalTranscript.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,7 +36,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -497,6 +502,104 @@ TEST_F(EmulatorFrameTest, EditCommandsFollowTheFocusedEditControl)
     EXPECT_TRUE(terminal->Command(57634)->isEnabled());
     Enter(view);
     EXPECT_EQ(LastLine(view), Echo(1, QStringLiteral("GD"), view.Session().LastReply()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EmulatorFrameTest, TimeStampsAndHexViewRedrawTheOutputAreRememberedAndLeaveTheLogAlone)
+{
+    // Both options start off, and are off again for the tests after this one.
+    auto reset = [] {
+        QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+        settings.remove(QStringLiteral("Terminal"));
+    };
+    reset();
+    const std::unique_ptr<void, std::function<void(void*)>> resetAfter(this, [reset](void*) { reset(); });
+    constexpr int kTimeStamps = 32890;
+    constexpr int kHexView = 32891;
+
+    CEmulatorFrame* terminal = OpenTerminal();
+    ASSERT_NE(terminal, nullptr);
+    CEmulatorView* view = terminal->View();
+    Type(*view, "log t.log");
+    Enter(*view);
+    const QTime before = QTime::currentTime();
+    Type(*view, "eq");
+    Enter(*view);
+    const QTime after = QTime::currentTime();
+    const QString plain = view->OutputView()->toPlainText();
+    const QString echo = Echo(1, QStringLiteral("EQ"), view->Session().LastReply());
+    ASSERT_EQ(plain, echo + QLatin1Char('\n'));
+    const QStringList tx = TerminalTranscript::HexLines(true, "*01EQ\r\n");
+    const QStringList rx = TerminalTranscript::HexLines(false, "*01" + view->Session().LastReply().toLatin1() + "\r\n");
+
+    // Time stamps: local time with milliseconds before the same line.
+    terminal->Command(kTimeStamps)->trigger();
+    const QRegularExpressionMatch stamped =
+        QRegularExpression(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) (.*)\n$"))
+            .match(view->OutputView()->toPlainText());
+    ASSERT_TRUE(stamped.hasMatch()) << view->OutputView()->toPlainText().toStdString();
+    EXPECT_EQ(stamped.captured(2), echo);
+    const QTime stamp = QTime::fromString(stamped.captured(1), QStringLiteral("HH:mm:ss.zzz"));
+    EXPECT_GE(stamp, before.addMSecs(-1));
+    EXPECT_LE(stamp, after);
+
+    // Hex view: the bytes sent and received stand before their echo line; without the stamps
+    // the lines are the same.
+    terminal->Command(kHexView)->trigger();
+    terminal->Command(kTimeStamps)->trigger();
+    const QString hex = tx.join(QLatin1Char('\n')) + QLatin1Char('\n') + rx.join(QLatin1Char('\n')) + QLatin1Char('\n')
+        + echo + QLatin1Char('\n');
+    EXPECT_EQ(view->OutputView()->toPlainText(), hex);
+    Type(*view, "eq");
+    Enter(*view);
+    EXPECT_EQ(view->OutputView()->toPlainText(), hex + hex);
+    terminal->UpdateIdle();
+    EXPECT_TRUE(terminal->Command(kHexView)->isChecked());
+    EXPECT_FALSE(terminal->Command(kTimeStamps)->isChecked());
+
+    // Off again, the output is the plain text it was.
+    terminal->Command(kHexView)->trigger();
+    EXPECT_EQ(view->OutputView()->toPlainText(), plain + plain);
+
+    // A new terminal window starts with the options last chosen.
+    terminal->Command(kHexView)->trigger();
+    terminal->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(CEmulatorFrame::FindFor(*m_frame), nullptr);
+    m_frame->Command(32771)->trigger();
+    terminal = CEmulatorFrame::FindFor(*m_frame);
+    ASSERT_NE(terminal, nullptr);
+    terminal->UpdateIdle();
+    EXPECT_TRUE(terminal->Command(kHexView)->isChecked());
+    EXPECT_FALSE(terminal->Command(kTimeStamps)->isChecked());
+    Type(*terminal->View(), "eq");
+    Enter(*terminal->View());
+    EXPECT_EQ(terminal->View()->OutputView()->toPlainText(), hex);
+
+    // A macro's lines talk through a tap on the link's port; the link keeps the command address
+    // and outcome they left, as when they used it directly.
+    QFile macro(m_dir.filePath(QStringLiteral("A7.MAC")));
+    ASSERT_TRUE(macro.open(QIODevice::WriteOnly));
+    macro.write("ADDRESS 7\nPV SY 998\n");
+    macro.close();
+    Type(*terminal->View(), "play a7");
+    Enter(*terminal->View());
+    ASSERT_TRUE(WaitUntil([&] { return !terminal->View()->Session().MacroRunning(); }));
+    EXPECT_TRUE(terminal->View()->OutputView()->toPlainText().endsWith(
+        Echo(7, QStringLiteral("PV SY 998"), QStringLiteral("NO14 - Program Code Not Used")) + QLatin1Char('\n')));
+    ASSERT_NE(m_frame->Connection().Link(), nullptr);
+    EXPECT_EQ(m_frame->Connection().Link()->UnitAddress(), 7);
+    EXPECT_EQ(m_frame->Connection().Link()->Status(), CommRejected);
+
+    // The log holds the echo lines only, as always.
+    QFile log(m_dir.filePath(QStringLiteral("T.Log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    const QByteArray line = (echo + QStringLiteral("\r\n")).toLatin1();
+    EXPECT_EQ(logged.mid(logged.indexOf("\r\n") + 2), line + line);
 }
 
 } // namespace

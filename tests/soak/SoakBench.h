@@ -159,7 +159,7 @@ inline ProgramCodeTransfer::Outcome RunCoreTransfer(const SimProcess& sim, SimLi
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
     connection.SetContactAttempts(kContactAttempts);
-    connection.SetLinkFactory([&sim, line](const CquillTrakDoc&) {
+    connection.SetLinkFactory([&sim, line]() {
         return ConnectSim(sim, line, 1, std::chrono::milliseconds(kTcpWaitMs));
     });
     if (op == Operation::Read)

@@ -1,8 +1,10 @@
 // One command exchange through each framing over real transports (TCP/IP on loopback and a
-// serial port on a pty): the exact bytes sent, and how each reply is classified.
+// serial port on a pty): the exact bytes sent, and how each reply is classified; the same
+// exchange through a traffic tap on the port comes out alike, and the tap sees its bytes.
 #include "CommStatusText.h"
 #include "CommTestLink.h"
 #include "MakeProtocol.h"
+#include "TrafficTapStream.h"
 #include "VandtProtocol.h"
 
 #include <gtest/gtest.h>
@@ -70,34 +72,69 @@ const ExchangeCase kCases[] = {
      FrameFormat::EncodeMiniReply(1, QByteArray(4093, 'A')), CommProtocolError, "", 0},
 };
 
-class CommExchangeTest : public testing::TestWithParam<std::tuple<CommTransport, ExchangeCase>> {};
+class CommExchangeTest : public testing::TestWithParam<std::tuple<CommTransport, ExchangeCase>> {
+protected:
+    // One exchange of the case over the port itself or over a traffic tap on it; through the
+    // tap the bytes it saw must be those on the line.
+    void Exchange(bool tapped)
+    {
+        const auto& [transport, c] = GetParam();
+        CommTestLink link(transport);
+        ASSERT_TRUE(link.port->IsOpen());
+        QByteArray sentBytes;
+        QByteArray receivedBytes;
+        // Tapped, the line's port stays here and the protocol owns the tap.
+        std::unique_ptr<ComStream> line = std::move(link.port);
+        std::unique_ptr<ComStream> port;
+        if (tapped) {
+            port = std::make_unique<TrafficTapStream>(*line, [&](bool sent, QByteArrayView bytes) {
+                (sent ? sentBytes : receivedBytes) += bytes;
+            });
+        } else {
+            port = std::move(line);
+        }
+        std::unique_ptr<VandtProtocol> protocol = MakeProtocol(std::move(port), c.kind, c.address);
+        const QByteArray reply = c.reply;
+        link.peer->Start([kind = c.kind, reply](CommPeerIo& io) {
+            io.ReadFrame(kind);
+            io.Write(reply);
+            io.WaitForHangup();
+        });
+
+        const std::optional<QByteArray> sent = protocol->Send(c.command);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(*sent, c.frame);
+        QByteArray text = "untouched";
+        EXPECT_EQ(protocol->Receive(text), c.status);
+        EXPECT_EQ(protocol->Status(), c.status);
+        EXPECT_EQ(text, c.status == CommOk ? c.text : QByteArray("untouched"));
+        if (c.status == CommRejected) {
+            EXPECT_EQ(protocol->RejectionNumber(), c.rejection);
+        }
+        if (tapped) {
+            EXPECT_EQ(sentBytes, c.frame);
+            // A reply taken is seen whole; one refused midway, up to where reading stopped.
+            if (c.status == CommOk || c.status == CommRejected)
+                EXPECT_EQ(receivedBytes, c.reply);
+            else
+                EXPECT_TRUE(c.reply.startsWith(receivedBytes) && !receivedBytes.isEmpty())
+                    << receivedBytes.toHex().constData();
+        }
+
+        protocol.reset();
+        line.reset();
+        EXPECT_EQ(link.peer->Join(), c.frame);
+    }
+};
 
 TEST_P(CommExchangeTest, FramesCommandAndClassifiesReply)
 {
-    const auto& [transport, c] = GetParam();
-    CommTestLink link(transport);
-    ASSERT_TRUE(link.port->IsOpen());
-    std::unique_ptr<VandtProtocol> protocol = MakeProtocol(std::move(link.port), c.kind, c.address);
-    const QByteArray reply = c.reply;
-    link.peer->Start([kind = c.kind, reply](CommPeerIo& io) {
-        io.ReadFrame(kind);
-        io.Write(reply);
-        io.WaitForHangup();
-    });
+    Exchange(false);
+}
 
-    const std::optional<QByteArray> sent = protocol->Send(c.command);
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(*sent, c.frame);
-    QByteArray text = "untouched";
-    EXPECT_EQ(protocol->Receive(text), c.status);
-    EXPECT_EQ(protocol->Status(), c.status);
-    EXPECT_EQ(text, c.status == CommOk ? c.text : QByteArray("untouched"));
-    if (c.status == CommRejected) {
-        EXPECT_EQ(protocol->RejectionNumber(), c.rejection);
-    }
-
-    protocol.reset();
-    EXPECT_EQ(link.peer->Join(), c.frame);
+TEST_P(CommExchangeTest, ThroughATrafficTapTheExchangeIsAlikeAndEveryByteIsSeen)
+{
+    Exchange(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Comm, CommExchangeTest,
@@ -174,6 +211,33 @@ TEST_P(CommExchangeFailureTest, RefusedCommandsSendNothing)
         protocol.reset();
         EXPECT_EQ(link.peer->Join(), *frame) << "only the accepted command reaches the device";
     }
+}
+
+TEST_P(CommExchangeFailureTest, ATrafficTapReadsToATerminatorByThePortsCountingRule)
+{
+    CommTestLink link(GetParam());
+    QByteArray seen;
+    TrafficTapStream tap(*link.port, [&seen](bool sent, QByteArrayView bytes) {
+        EXPECT_FALSE(sent);
+        seen += bytes;
+    });
+    link.peer->Start([](CommPeerIo& io) {
+        io.Write("AB\n\nC");
+        io.WaitForHangup();
+    });
+    // A serial line counts the terminator; a network port does not, and a terminator as the
+    // first byte is a count of 0 there with the status untouched.
+    const bool network = link.port->IsNetwork();
+    char buffer[8] = {};
+    tap.SetStatus(CommOk);
+    EXPECT_EQ(tap.Read(buffer, sizeof buffer, '\n'), network ? 2 : 3);
+    EXPECT_EQ(QByteArray(buffer, 3), "AB\n");
+    EXPECT_EQ(tap.Read(buffer, sizeof buffer, '\n'), network ? 0 : 1);
+    EXPECT_EQ(tap.Status(), CommOk);
+    EXPECT_EQ(tap.Read(buffer, 1, ComStream::kReadCount), 1);
+    EXPECT_EQ(buffer[0], 'C');
+    EXPECT_EQ(seen, "AB\n\nC");
+    link.port.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Comm, CommExchangeFailureTest,

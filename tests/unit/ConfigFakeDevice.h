@@ -180,7 +180,7 @@ struct FakeSetup {
     explicit FakeSetup(UserInterface& ui)
         : connection(doc, ui)
     {
-        connection.SetLinkFactory([this](const CquillTrakDoc&) { return std::make_unique<FakeLink>(device); });
+        connection.SetLinkFactory([this]() { return std::make_unique<FakeLink>(device); });
     }
     int New()
     {

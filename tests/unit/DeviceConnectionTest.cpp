@@ -1,6 +1,7 @@
 // The document's connection to its device: Connect with its status-pane messages, states and
 // notices, the program-mode probe, the firmware table, LogOff, the connection commands and
 // the one enable rule of the document's commands. The device is a FakeDevice in-process.
+#include "BackgroundContact.h"
 #include "CommTemporarySettings.h"
 #include "ConfigFakeDevice.h"
 #include "ConnectionStateText.h"
@@ -143,7 +144,7 @@ TEST(DeviceConnectionTest, NoProtocolMeansNoLink)
     ScriptedUserInterface ui;
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
-    connection.SetLinkFactory([](const CquillTrakDoc&) { return nullptr; });
+    connection.SetLinkFactory([]() { return nullptr; });
     doc.OnNewDocument();
     EXPECT_EQ(doc.connectionState, CquillTrakDoc::NoLink);
     EXPECT_EQ(ui.statusTexts[0], QStringLiteral(" ? Comm "));
@@ -259,7 +260,7 @@ TEST(DeviceConnectionTest, LoadingAFileDropsTheLinkAndConnectsWithTheProbe)
     FakeSetup s(ui);
     s.New();
     int linksMade = 0;
-    s.connection.SetLinkFactory([&](const CquillTrakDoc&) {
+    s.connection.SetLinkFactory([&]() {
         ++linksMade;
         return std::make_unique<FakeLink>(s.device);
     });
@@ -267,6 +268,80 @@ TEST(DeviceConnectionTest, LoadingAFileDropsTheLinkAndConnectsWithTheProbe)
     EXPECT_EQ(linksMade, 1);
     EXPECT_EQ(s.device.sent, Commands({"PV SY 111", "PC SY 111 1"}));
     EXPECT_EQ(s.doc.connectionState, CquillTrakDoc::Online);
+}
+
+TEST(DeviceConnectionTest, ContactInTheBackgroundShowsWhatConnectShows)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSetup&)> setUp;
+    };
+    const Case cases[] = {
+        {"online", [](FakeSetup&) {}},
+        {"no answer", [](FakeSetup& s) { s.device.answering = false; }},
+        {"probe rejected", [](FakeSetup& s) { s.device.locked = true; }},
+        {"older firmware", [](FakeSetup& s) { s.device.firmwareCrc = 0x4C385439; }},
+        {"unknown firmware", [](FakeSetup& s) { s.device.firmwareCrc = 0xDEADBEEF; }},
+        {"no value to probe with", [](FakeSetup& s) { s.device.values["SY 111"] = ""; }},
+        {"no protocol", [](FakeSetup& s) { s.connection.SetLinkFactory([] { return nullptr; }); }},
+    };
+    for (const Case& c : cases) {
+        ScriptedUserInterface uiNow;
+        FakeSetup now(uiNow);
+        c.setUp(now);
+        now.connection.Connect(true);
+
+        ScriptedUserInterface uiLater;
+        FakeSetup later(uiLater);
+        c.setUp(later);
+        int doneCalls = 0;
+        later.connection.ConnectInBackground(true, [&doneCalls] { ++doneCalls; });
+        EXPECT_TRUE(later.connection.Contacting()) << c.name;
+        EXPECT_EQ(later.connection.Link(), nullptr) << c.name;
+        EXPECT_EQ(uiLater.statusTexts[0], DeviceConnection::ConnectingText()) << c.name;
+        EXPECT_EQ(uiLater.paneMessages, std::vector<QString>{kContacting}) << c.name;
+        later.connection.FinishContact();
+
+        EXPECT_FALSE(later.connection.Contacting()) << c.name;
+        EXPECT_EQ(doneCalls, 1) << c.name;
+        EXPECT_EQ(later.doc.connectionState, now.doc.connectionState) << c.name;
+        EXPECT_EQ(later.device.sent, now.device.sent) << c.name;
+        EXPECT_EQ(uiLater.paneMessages, uiNow.paneMessages) << c.name;
+        EXPECT_EQ(uiLater.MessageTexts(), uiNow.MessageTexts()) << c.name;
+        for (int pane = 0; pane < 3; ++pane)
+            EXPECT_EQ(uiLater.statusTexts[pane], uiNow.statusTexts[pane]) << c.name << " pane " << pane;
+        EXPECT_EQ(later.connection.Link() != nullptr, now.connection.Link() != nullptr) << c.name;
+        EXPECT_EQ(later.connection.ProbeStatus(), now.connection.ProbeStatus()) << c.name;
+        EXPECT_FLOAT_EQ(later.doc.deviceRevision, now.doc.deviceRevision) << c.name;
+        EXPECT_EQ(uiLater.waitCursorDepth, 0) << c.name;
+    }
+}
+
+TEST(DeviceConnectionTest, WhatNeedsTheLinkWaitsForTheContactInTheBackground)
+{
+    ScriptedUserInterface ui;
+    FakeSetup s(ui);
+    s.connection.ConnectInBackground(true, nullptr);
+    // The log-off of a save finishes the contact first, then contacts and logs off on the
+    // link the contact made.
+    EXPECT_TRUE(s.connection.LogOff());
+    EXPECT_FALSE(s.connection.Contacting());
+    EXPECT_EQ(s.device.sent, Commands({"PV SY 111", "GP", "PC SY 111 1", "PV SY 111", "LO"}));
+    EXPECT_EQ(s.doc.connectionState, CquillTrakDoc::Online);
+
+    // A connection that goes away while contacting leaves the contact to end on its worker;
+    // its outcome reaches nobody.
+    ScriptedUserInterface goneUi;
+    FakeDevice device;
+    CquillTrakDoc doc;
+    const int stateBefore = doc.connectionState;
+    auto connection = std::make_unique<DeviceConnection>(doc, goneUi);
+    connection->SetLinkFactory([&device] { return std::make_unique<FakeLink>(device); });
+    connection->ConnectInBackground(true, [] { ADD_FAILURE() << "outcome of a connection that is gone"; });
+    connection.reset();
+    BackgroundContact::WaitForAll();
+    EXPECT_EQ(doc.connectionState, stateBefore);
+    EXPECT_EQ(goneUi.paneMessages, std::vector<QString>{kContacting});
 }
 
 TEST(DocumentCommandTest, EnableRulesByState)

@@ -139,7 +139,7 @@ TEST(FirmwareUpgradeTest, StopsBeforeContactingTheDevice)
         ui.accessCode = QStringLiteral("1234");
         DeviceConnection connection(doc, ui);
         int linksMade = 0;
-        connection.SetLinkFactory([&linksMade](const CquillTrakDoc&) {
+        connection.SetLinkFactory([&linksMade]() {
             ++linksMade;
             return std::unique_ptr<VandtProtocol>();
         });

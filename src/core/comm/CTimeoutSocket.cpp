@@ -65,6 +65,12 @@ void CTimeoutSocket::RecordError()
     m_errorText = m_socket ? m_socket->errorString() : QStringLiteral("Socket is not connected");
 }
 
+void CTimeoutSocket::MoveToThread(QThread* thread)
+{
+    if (m_socket)
+        m_socket->moveToThread(thread);
+}
+
 bool CTimeoutSocket::Connect(const QString& host, quint16 port)
 {
     if (m_busy) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QTcpSocket;
+class QThread;
 
 class CTimeoutSocket {
 public:
@@ -36,6 +37,8 @@ public:
     // never stops sending cannot hold it up).
     void DiscardInput();
     void Close();
+    // Hands the socket to another thread; called on the thread it belongs to.
+    void MoveToThread(QThread* thread);
 
     bool IsConnected() const;
     bool TimedOut() const { return m_timedOut; }

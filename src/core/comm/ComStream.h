@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QThread;
+
 class ComStream {
 public:
     // Read() terminator value that asks for a fixed count of bytes.
@@ -40,6 +42,9 @@ public:
     // One status line: the port's settings, or "Comm Not Enabled" when it is not open.
     virtual QString StatusText(int unitAddress) const = 0;
     virtual bool IsNetwork() const = 0;
+    // Hands the port's Qt objects to another thread; called on the thread they belong to (a
+    // port made on a worker thread is handed to the thread that uses it afterwards).
+    virtual void MoveToThread(QThread* thread) { (void)thread; }
 
     // Shows the last failure in a message box and returns the button pressed. Status 6 shows
     // the platform's error text under "Communications Error" and returns Abort; any other code

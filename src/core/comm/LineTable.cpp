@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QThread>
 #include <map>
 #include <mutex>
 
@@ -116,6 +117,12 @@ LineTable::Line* LineTable::Acquire(const QString& deviceName, const LineSetting
         if (!line)
             return nullptr;
         it = table.emplace(key, std::move(line)).first;
+    } else if (it->second->port->thread() != QThread::currentThread()) {
+        // A line's port serves the thread it belongs to only: one that a contact on another
+        // thread holds is busy until that contact has ended.
+        if (errorText)
+            *errorText = QStringLiteral("The port is in use by another contact");
+        return nullptr;
     }
     ++it->second->uses;
     return it->second.get();

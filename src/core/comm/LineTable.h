@@ -26,7 +26,8 @@ public:
     };
 
     // Opens and configures the line on first use, else reuses it. Returns nullptr when the
-    // device cannot be opened or its baud rate cannot be set; errorText then says why.
+    // device cannot be opened or its baud rate cannot be set, or when the open line belongs
+    // to another thread (its port is used by that thread alone); errorText then says why.
     static Line* Acquire(const QString& deviceName, const LineSettings& settings, QString* errorText);
     // Gives up one use; the last use closes the line.
     static void Release(Line* line);

@@ -174,6 +174,12 @@ QString SerialPort::StatusText(int unitAddress) const
         .arg(unitAddress & 0xFF);
 }
 
+void SerialPort::MoveToThread(QThread* thread)
+{
+    if (m_line)
+        m_line->port->moveToThread(thread);
+}
+
 QString SerialPort::PortLabel() const
 {
     return m_portNumber ? QString::number(m_portNumber) : m_deviceName;

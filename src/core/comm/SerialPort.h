@@ -25,6 +25,7 @@ public:
     // "Com%d:%s,%c,%d,%d   Address:%d" (the path in place of "Com%d" for a path-opened port).
     QString StatusText(int unitAddress) const override;
     bool IsNetwork() const override { return false; }
+    void MoveToThread(QThread* thread) override;
 
     int PortNumber() const { return m_portNumber; }
     QString DeviceName() const { return m_deviceName; }

@@ -26,6 +26,7 @@ public:
     // "TCP/IP: %s : %u" with host and TCP port.
     QString StatusText(int unitAddress) const override;
     bool IsNetwork() const override { return true; }
+    void MoveToThread(QThread* thread) override { m_socket.MoveToThread(thread); }
 
     void SetReceiveWait(std::chrono::milliseconds wait) { m_socket.SetReceiveWait(wait); }
     QString Host() const { return m_host; }

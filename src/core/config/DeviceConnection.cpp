@@ -1,6 +1,7 @@
 // Contacting, identifying and probing the device (see DeviceConnection.h).
 #include "DeviceConnection.h"
 
+#include "BackgroundContact.h"
 #include "CommStatusText.h"
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"
@@ -9,16 +10,18 @@
 #include "UserInterface.h"
 #include "WaitCursor.h"
 
+#include <QFutureWatcher>
 #include <cmath>
 
 namespace {
 
-const char kIdentifyCommand[] = "PV SY 111";
-// The identify reply's echo; the value starts right after it (offset 10).
-const char kIdentifyEcho[] = "PV SY 111 ";
-constexpr int kValueOffset = 10;
 constexpr int kRevisionOffset = 3;
 constexpr float kApplicationRevision = 0.1f;
+
+const QString kContacting = QStringLiteral("Attempting to contact Corvantix.net Liquid ...");
+const QString kWaiting = QStringLiteral("Attempting to contact Corvantix.net Liquid - waiting for reply...");
+const QString kProbing = QStringLiteral("Testing for Program mode access...");
+const QString kReady = QStringLiteral("Ready");
 
 } // namespace
 
@@ -28,6 +31,7 @@ DeviceConnection::DeviceConnection(CquillTrakDoc& doc, UserInterface& ui)
 {
     m_doc.SetConnectHook([this](CquillTrakDoc&) {
         // A new or freshly loaded document reaches its device through its own settings.
+        FinishContact();
         m_link.reset();
         Connect(true);
     });
@@ -38,13 +42,26 @@ DeviceConnection::~DeviceConnection()
 {
     m_doc.SetConnectHook(nullptr);
     m_doc.SetLogOffHook(nullptr);
+    // A contact still running is left to end on its worker, which closes its port there.
+    DropWatcher();
+    if (m_background)
+        m_background->Abandon();
 }
 
-std::unique_ptr<VandtProtocol> DeviceConnection::MakeLink() const
+DeviceConnection::LinkFactory DeviceConnection::BoundFactory() const
 {
     if (m_factory)
-        return m_factory(m_doc);
-    return MakeProtocol(m_doc.port, m_doc.deviceAddress);
+        return m_factory;
+    return [port = m_doc.port, address = m_doc.deviceAddress] { return MakeProtocol(port, address); };
+}
+
+DeviceContact DeviceConnection::MakeContact(bool probe) const
+{
+    DeviceContact::Plan plan;
+    plan.queryRevision = m_doc.connectionState < CquillTrakDoc::ReadOnly;
+    plan.probe = probe;
+    plan.attempts = m_contactAttempts;
+    return DeviceContact(BoundFactory(), plan);
 }
 
 void DeviceConnection::SetState(int state)
@@ -61,6 +78,8 @@ void DeviceConnection::ShowMessage(const QString& text)
 
 QString DeviceConnection::StateText() const
 {
+    if (Contacting())
+        return ConnectingText();
     return ConnectionStateText(m_doc.connectionState);
 }
 
@@ -71,43 +90,83 @@ QString DeviceConnection::PortStatusText() const
     return m_link->Port().StatusText(m_link->UnitAddress());
 }
 
-QByteArray DeviceConnection::ProbeCommand(const QByteArray& identifyReply)
-{
-    if (identifyReply.size() <= kValueOffset || !identifyReply.startsWith(kIdentifyEcho)
-        || identifyReply[kValueOffset] == ' ')
-        return QByteArray();
-    QByteArray probe = identifyReply.left(kValueOffset + 1);
-    probe[1] = 'C';
-    return probe;
-}
-
 int DeviceConnection::Connect(bool probe)
 {
+    // The port may be the one a contact in the background holds: that one ends first.
+    FinishContact();
+    BackgroundContact::WaitForAll();
     WaitCursor wait(m_ui);
-    ShowMessage(QStringLiteral("Attempting to contact Corvantix.net Liquid ..."));
+    ShowMessage(kContacting);
+    DeviceContact contact = MakeContact(probe);
+    contact.Run(m_link, [this, &contact](DeviceContact::Step step) { ShowStep(contact, step); });
+    return m_doc.connectionState;
+}
 
-    if (!m_link || !m_link->Port().IsOpen()) {
-        m_link.reset();
-        m_link = MakeLink();
+void DeviceConnection::ConnectInBackground(bool probe, std::function<void()> done)
+{
+    FinishContact();
+    m_link.reset();
+    m_background = std::make_shared<BackgroundContact>(MakeContact(probe));
+    m_backgroundDone = std::move(done);
+    auto* watcher = new QFutureWatcher<void>();
+    m_watcher = watcher;
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, watcher, [this] { FinishContact(); });
+    ShowMessage(kContacting);
+    m_ui.SetStatusText(kStatePane, StateText());
+    m_ui.SetStatusText(kPortPane, PortStatusText());
+    watcher->setFuture(m_background->Start());
+}
+
+void DeviceConnection::DropWatcher()
+{
+    if (!m_watcher)
+        return;
+    // It may be delivering its signal right now: it goes once that has returned.
+    m_watcher->disconnect();
+    m_watcher->deleteLater();
+    m_watcher = nullptr;
+}
+
+void DeviceConnection::FinishContact()
+{
+    if (!m_background)
+        return;
+    const std::shared_ptr<BackgroundContact> contact = std::move(m_background);
+    m_background.reset();
+    const std::function<void()> done = std::move(m_backgroundDone);
+    m_backgroundDone = nullptr;
+    DropWatcher();
+    contact->Wait();
+    m_link = contact->TakeLink();
+    for (const DeviceContact::Step step : contact->Contact().Steps())
+        ShowStep(contact->Contact(), step);
+    // The connecting text goes even when no step changed the state.
+    m_ui.SetStatusText(kStatePane, StateText());
+    m_ui.SetStatusText(kPortPane, PortStatusText());
+    if (done)
+        done();
+}
+
+void DeviceConnection::ShowStep(const DeviceContact& contact, DeviceContact::Step step)
+{
+    switch (step) {
+    case DeviceContact::Step::LinkMade:
         if (!m_link) {
-            ShowMessage(QStringLiteral("Ready"));
+            ShowMessage(kReady);
             SetState(CquillTrakDoc::NoLink);
-            return m_doc.connectionState;
+        } else {
+            ShowMessage(kWaiting);
         }
-    }
-
-    ShowMessage(QStringLiteral("Attempting to contact Corvantix.net Liquid - waiting for reply..."));
-    QByteArray identifyReply;
-    if (ContactExchange(kIdentifyCommand, identifyReply) != 0) {
-        ShowMessage(QStringLiteral("Ready"));
-        SetState(CquillTrakDoc::Offline);
-        return m_doc.connectionState;
-    }
-    ShowMessage(QStringLiteral("Ready"));
-
-    if (m_doc.connectionState < CquillTrakDoc::ReadOnly) {
-        SetState(CquillTrakDoc::ReadOnly);
-        const float r = QueryRevision();
+        break;
+    case DeviceContact::Step::Identified:
+        ShowMessage(kReady);
+        if (contact.IdentifyStatus() != CommOk)
+            SetState(CquillTrakDoc::Offline);
+        else if (m_doc.connectionState < CquillTrakDoc::ReadOnly)
+            SetState(CquillTrakDoc::ReadOnly);
+        break;
+    case DeviceContact::Step::RevisionRead: {
+        const float r = TakeRevision(contact.RevisionStatus(), contact.RevisionReply());
         if (r < 0) {
             m_ui.MessageBox(QStringLiteral("Quarrant Liquid does not recognize this revision of Corvantix.net Liquid. "
                                            "\nVerify Quarrant Liquid is the correct version (Check Help|About)"));
@@ -116,18 +175,18 @@ int DeviceConnection::Connect(bool probe)
                                               "all Rev %.2f program codes may be supported.",
                                               double(r), double(kApplicationRevision)));
         }
+        break;
     }
-
-    if (probe) {
-        ShowMessage(QStringLiteral("Testing for Program mode access..."));
-        const QByteArray command = ProbeCommand(identifyReply);
-        QByteArray reply;
-        m_probeStatus = command.isEmpty() ? -1 : ContactExchange(command, reply);
-        if (m_probeStatus == 0)
+    case DeviceContact::Step::ProbeStarting:
+        ShowMessage(kProbing);
+        break;
+    case DeviceContact::Step::Probed:
+        m_probeStatus = contact.ProbeStatus();
+        if (m_probeStatus == CommOk)
             SetState(CquillTrakDoc::Online);
-        ShowMessage(QStringLiteral("Ready"));
+        ShowMessage(kReady);
+        break;
     }
-    return m_doc.connectionState;
 }
 
 float DeviceConnection::QueryRevision()
@@ -135,7 +194,14 @@ float DeviceConnection::QueryRevision()
     if (!m_link)
         return -1.0f;
     QByteArray reply;
-    if (ContactExchange("GP", reply) != 0)
+    const int status = DeviceContact::Exchange(m_link, BoundFactory(), m_contactAttempts,
+                                               DeviceContact::RevisionCommand(), reply);
+    return TakeRevision(status, reply);
+}
+
+float DeviceConnection::TakeRevision(int status, const QByteArray& reply)
+{
+    if (status != CommOk)
         return -1.0f;
     const float revision = FirmwareTable::Revision(FirmwareTable::ParseChecksum(reply.mid(kRevisionOffset)));
     if (revision < 0)
@@ -145,31 +211,9 @@ float DeviceConnection::QueryRevision()
     return revision;
 }
 
-int DeviceConnection::ContactExchange(const QByteArray& command, QByteArray& reply)
-{
-    int status = CommIoError;
-    for (int attempt = 0; attempt < m_contactAttempts; ++attempt) {
-        // A link whose connection dropped is made anew before the next attempt.
-        if (attempt > 0 && LinkLost()) {
-            m_link.reset();
-            m_link = MakeLink();
-            if (!m_link)
-                return CommIoError;
-        }
-        if (!m_link->Send(command)) {
-            status = m_link->Status() == CommOk || m_link->Status() == CommRejected ? CommIoError : m_link->Status();
-            continue;
-        }
-        status = m_link->Receive(reply);
-        if (status == CommOk || status == CommRejected)
-            return status;
-    }
-    return status;
-}
-
 bool DeviceConnection::LinkLost() const
 {
-    return !m_link || !m_link->Port().IsOpen() || m_link->Status() == CommIoError;
+    return DeviceContact::LinkLost(m_link.get());
 }
 
 bool DeviceConnection::LogOff()
@@ -186,17 +230,20 @@ bool DeviceConnection::LogOff()
 
 int DeviceConnection::RetryCommunications()
 {
+    FinishContact();
     SetState(CquillTrakDoc::Offline);
     return Connect(true);
 }
 
 void DeviceConnection::GoOffline()
 {
+    FinishContact();
     SetState(CquillTrakDoc::Offline);
 }
 
 int DeviceConnection::ApplyOptions(int port, uint32_t deviceAddress)
 {
+    FinishContact();
     m_doc.port = port;
     m_doc.deviceAddress = deviceAddress;
     m_link.reset();

@@ -7,16 +7,23 @@
 //
 // Invariants: the document's connection state changes here only (Connect, Go Offline, Retry
 // Communications); every change of state is shown in the status panes at once. Every exchange
-// runs on the calling thread with the wait cursor and blocks for at most the port's time-outs.
+// runs on the calling thread with the wait cursor and blocks for at most the port's time-outs,
+// except a contact started with ConnectInBackground: its exchanges run on a worker thread and
+// its outcome is shown afterwards with the same messages, states and notices in the same
+// order. While it runs the connection has no link; anything that needs the link (Connect,
+// LogOff, the commands) first waits for it to end, so a port is never used by two threads.
 #pragma once
 
+#include "DeviceContact.h"
 #include "VandtProtocol.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
+class BackgroundContact;
 class CquillTrakDoc;
+class QObject;
 class UserInterface;
 
 class DeviceConnection {
@@ -26,8 +33,12 @@ public:
     static constexpr int kPortPane = 1;
     static constexpr int kMessagePane = 2;
 
-    // Makes a link for the document; nullptr means no protocol could be made.
-    using LinkFactory = std::function<std::unique_ptr<VandtProtocol>(const CquillTrakDoc&)>;
+    // Makes a link; nullptr means no protocol could be made. A contact in the background
+    // calls it on its worker thread, so it must not reach into the document or the views.
+    using LinkFactory = DeviceContact::LinkFactory;
+
+    // The state pane's text while a contact runs in the background.
+    static QString ConnectingText() { return QStringLiteral(" Connecting... "); }
 
     DeviceConnection(CquillTrakDoc& doc, UserInterface& ui);
     ~DeviceConnection();
@@ -37,6 +48,15 @@ public:
     // Contacts the device and returns the new connection state. With probe, also tests for
     // program-mode access by writing program code 111 of "SY" back with its own value.
     int Connect(bool probe);
+    // Connect on a worker thread: drops the link, shows the first message and the connecting
+    // state, and returns at once. When the contact has ended (or FinishContact is called) its
+    // outcome is shown exactly as Connect shows it, then done runs. Must be called on a thread
+    // with an event loop, which delivers the end of the contact.
+    void ConnectInBackground(bool probe, std::function<void()> done);
+    // True while a contact started by ConnectInBackground has not been shown yet.
+    bool Contacting() const { return m_background != nullptr; }
+    // Waits for a contact in the background to end and shows its outcome now.
+    void FinishContact();
     // The device's firmware revision from its "GP" checksum, or -1 when the exchange fails or
     // the checksum is not a known release (the stored revision then stays as it was).
     float QueryRevision();
@@ -53,7 +73,8 @@ public:
     // link, connects with the probe and marks the document modified.
     int ApplyOptions(int port, uint32_t deviceAddress);
 
-    // The link, or nullptr. Reading, dumping, logs and the terminal use it directly.
+    // The link, or nullptr (always while contacting). Reading, dumping, logs and the terminal
+    // use it directly.
     VandtProtocol* Link() const { return m_link.get(); }
     // Drops the link; the next Connect makes a new one.
     void DropLink() { m_link.reset(); }
@@ -80,18 +101,23 @@ public:
     CquillTrakDoc& Document() const { return m_doc; }
     UserInterface& Ui() const { return m_ui; }
 
-    // The program-mode probe built from the identify reply: the echo "PV SY 111 " with its
-    // second character changed to "C", followed by the first character of the value. Empty
-    // (no probe is sent) when the reply does not start with that echo or carries no value
-    // character there, so a probe never writes a value that the device did not report.
-    static QByteArray ProbeCommand(const QByteArray& identifyReply);
+    // The program-mode probe built from the identify reply (DeviceContact::ProbeCommand).
+    static QByteArray ProbeCommand(const QByteArray& identifyReply)
+    {
+        return DeviceContact::ProbeCommand(identifyReply);
+    }
 
 private:
     void SetState(int state);
     void ShowMessage(const QString& text);
-    std::unique_ptr<VandtProtocol> MakeLink() const;
-    // One exchange of the contact, tried up to m_contactAttempts times; the reply's status.
-    int ContactExchange(const QByteArray& command, QByteArray& reply);
+    // How links are made, bound to the document's settings as they are now.
+    LinkFactory BoundFactory() const;
+    DeviceContact MakeContact(bool probe) const;
+    // What the user sees of one step of a contact; the same for both ways of contacting.
+    void ShowStep(const DeviceContact& contact, DeviceContact::Step step);
+    // The revision from a "GP" exchange's outcome (see QueryRevision), stored in the document.
+    float TakeRevision(int status, const QByteArray& reply);
+    void DropWatcher();
 
     CquillTrakDoc& m_doc;
     UserInterface& m_ui;
@@ -99,4 +125,7 @@ private:
     LinkFactory m_factory;
     int m_contactAttempts = 1;
     int m_probeStatus = -1;
+    std::shared_ptr<BackgroundContact> m_background;
+    QObject* m_watcher = nullptr; // delivers the end of the background contact
+    std::function<void()> m_backgroundDone;
 };

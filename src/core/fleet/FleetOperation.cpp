@@ -19,7 +19,7 @@ struct Session {
     explicit Session(const FleetDevice& device, const DeviceAddress::LinkOptions& link)
         : connection(doc, ui)
     {
-        connection.SetLinkFactory([this, &device, link](const CquillTrakDoc&) {
+        connection.SetLinkFactory([this, &device, link]() {
             QString error;
             std::unique_ptr<VandtProtocol> made = device.address.MakeProtocol(link, &error);
             if (!made)

@@ -230,20 +230,16 @@ void TerminalSession::WaitFor(const QString& argument)
 {
     m_lastReply.clear();
     EchoLine(false);
-    QString rest = argument;
-    const qsizetype bang = rest.indexOf(QLatin1Char('!'));
-    const bool waitForClear = bang >= 0;
-    if (waitForClear)
-        rest = rest.mid(bang + 1);
-    rest = WithoutLeadingBlanks(rest);
-    const WaitFlag* flag = WaitFlagTable::Find(rest);
+    const WaitRequest request = WaitFlagTable::ParseArgument(argument);
+    const WaitFlag* flag = request.flag;
+    const bool waitForClear = request.waitForClear;
     if (!flag) {
         m_ui.MessageBox(QStringLiteral("Unknown flag specified in WAITFOR command"));
         return;
     }
     m_lastCommand = QStringLiteral("EQ");
     OpenProgress(QStringLiteral("Waiting for status change"));
-    QString text = WithoutLeadingBlanks(rest.mid(2));
+    QString text = request.text;
     if (text.isEmpty())
         text = QStringLiteral("Waiting for %1 flag %2")
                    .arg(QLatin1String(flag->name), waitForClear ? QStringLiteral("to Clear") : QString());

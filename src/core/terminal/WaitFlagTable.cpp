@@ -31,6 +31,27 @@ const WaitFlag* WaitFlagTable::Find(const QString& text)
     return nullptr;
 }
 
+WaitRequest WaitFlagTable::ParseArgument(const QString& argument)
+{
+    WaitRequest request;
+    QString rest = argument;
+    const qsizetype bang = rest.indexOf(QLatin1Char('!'));
+    request.waitForClear = bang >= 0;
+    if (request.waitForClear)
+        rest = rest.mid(bang + 1);
+    auto withoutLeadingBlanks = [](const QString& s) {
+        qsizetype i = 0;
+        while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+            ++i;
+        return s.mid(i);
+    };
+    rest = withoutLeadingBlanks(rest);
+    request.flag = Find(rest);
+    if (request.flag)
+        request.text = withoutLeadingBlanks(rest.mid(2));
+    return request;
+}
+
 std::optional<bool> WaitFlagTable::IsSet(const WaitFlag& flag, const QByteArray& statusReply)
 {
     if (flag.position >= statusReply.size())

@@ -52,6 +52,22 @@ constexpr DocumentCommand kLinkCommands[] = {
     DocumentCommand::DeviceOptions, DocumentCommand::BrowseDevice, DocumentCommand::VisitWebSite,
 };
 
+constexpr int kTerminalCommand = 32771;
+
+// Commands that use the connection's link or contact the device again: they wait until a
+// contact running in the background has ended.
+bool NeedsDevice(DocumentCommand command)
+{
+    switch (command) {
+    case DocumentCommand::BrowseDevice:
+    case DocumentCommand::VisitWebSite:
+    case DocumentCommand::CheckForUpdates:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserInterface(*this))
@@ -111,7 +127,7 @@ void CMainFrame::NewDocument(const std::optional<DeviceAddress>& device)
     DeviceConnection::LinkFactory factory;
     if (device) {
         const DeviceAddress address = *device;
-        factory = [address](const CquillTrakDoc&) {
+        factory = [address]() {
             QString error;
             return address.MakeProtocol({}, &error);
         };
@@ -160,10 +176,12 @@ void CMainFrame::ConnectLater(const DeviceConnection::LinkFactory& factory)
         m_connection->SetLinkFactory(factory);
     SetPaneText(kMessagePane, QStringLiteral("Attempting to contact Corvantix.net Liquid ..."));
     FirstPaint::Then(this, [this] {
-        // What the document's connect step does after File New or loading.
-        m_connection->DropLink();
-        m_connection->Connect(true);
-        UpdateAllViews();
+        // What the document's connect step does after File New or loading, on a worker
+        // thread: the window stays free while a device that does not answer is waited for.
+        m_connection->ConnectInBackground(true, [this] {
+            UpdateAllViews();
+            UpdateIdle();
+        });
         UpdateIdle();
     });
 }
@@ -265,9 +283,16 @@ void CMainFrame::SaveLayout() const
     settings.setValue(kSplitterKey, m_splitter->saveState());
 }
 
+bool CMainFrame::IsEnabledHere(DocumentCommand command) const
+{
+    if (m_connection->Contacting() && NeedsDevice(command))
+        return false;
+    return IsCommandEnabled(m_doc, command, App().UpdateCheckFlag());
+}
+
 void CMainFrame::RunCommand(DocumentCommand command)
 {
-    if (!IsCommandEnabled(m_doc, command, App().UpdateCheckFlag()))
+    if (!IsEnabledHere(command))
         return;
     switch (command) {
     case DocumentCommand::DeviceOptions:
@@ -375,10 +400,11 @@ void CMainFrame::UpdateCommands()
 {
     for (DocumentCommand c : kDeviceCommands) {
         if (QAction* a = Command(int(c)))
-            a->setEnabled(IsCommandEnabled(m_doc, c, App().UpdateCheckFlag()));
+            a->setEnabled(IsEnabledHere(c));
     }
     for (DocumentCommand c : kLinkCommands)
-        Command(int(c))->setEnabled(IsCommandEnabled(m_doc, c, App().UpdateCheckFlag()));
+        Command(int(c))->setEnabled(IsEnabledHere(c));
+    Command(kTerminalCommand)->setEnabled(!m_connection->Contacting());
     if (m_toolBar)
         Command(59392)->setChecked(m_toolBar->isVisible());
     Command(59393)->setChecked(statusBar()->isVisible());
@@ -399,7 +425,7 @@ void CMainFrame::CreateCommands()
     AddCommand(152, QStringLiteral("&Dump Selected Folder"));
     AddCommand(153, QStringLiteral("D&ump All"));
 
-    AddCommand(32771, QStringLiteral("&Terminal Emulator\tAlt-F10"), {K(Qt::ALT | Qt::Key_F10)});
+    AddCommand(kTerminalCommand, QStringLiteral("&Terminal Emulator\tAlt-F10"), {K(Qt::ALT | Qt::Key_F10)});
     AddCommand(144, QStringLiteral("&Retry Communications"));
     AddCommand(145, QStringLiteral("Go &Offline"));
     AddCommand(162, QStringLiteral("&Event Log to File..."));
@@ -482,7 +508,10 @@ void CMainFrame::ConnectCommands()
     on(57603, [this] { Save(); });
     on(57604, [this] { SaveAs(); });
     on(11842, [this] { App().OnGeneralOptions(this); });
-    on(32771, [this] { CEmulatorFrame::OpenFor(*this); });
+    on(kTerminalCommand, [this] {
+        if (!m_connection->Contacting())
+            CEmulatorFrame::OpenFor(*this);
+    });
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
     on(57608, [this] {

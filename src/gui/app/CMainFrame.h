@@ -42,8 +42,9 @@ public:
     // Loads a file; on failure returns false with *error, and the frame is not to be shown.
     bool OpenDocument(const QString& path, QString* error);
     // The next NewDocument or OpenDocument makes the document without contacting its device;
-    // the frame contacts it once it has been shown and painted, the message pane saying so
-    // meanwhile. Start-up uses it so the first window appears before any device exchange.
+    // the frame contacts it once it has been shown and painted, on a worker thread so the
+    // window stays free meanwhile (the message and state panes say so, and the commands that
+    // need the device wait). Start-up uses it so the first window appears at once.
     void ConnectAfterFirstPaint() { m_connectAfterPaint = true; }
 
     // Save and Save As; false when the user cancelled or the file could not be written (the
@@ -92,6 +93,8 @@ private:
     void InitialUpdate();
     bool SaveTo(const QString& path);
     void OnDeviceOptions();
+    // IsCommandEnabled, and nothing that needs the device while a contact is running.
+    bool IsEnabledHere(DocumentCommand command) const;
     // The document was made without its connect step: a new connection (which installs the
     // document's hooks again) contacts the device after the first paint.
     void ConnectLater(const DeviceConnection::LinkFactory& factory);

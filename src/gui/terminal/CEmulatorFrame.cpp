@@ -37,6 +37,10 @@ QHash<const CMainFrame*, CEmulatorFrame*>& Windows()
 const QString kGeneralHelp = QStringLiteral(
     "Type a device command, or PLAY, CLS, ECHO, PROMPT, ADDRESS, DELAY, WAITFOR, LOG or EXIT, and press Enter");
 
+// View > Time Stamps and View > Hex View.
+constexpr int kTimeStampsCommand = 32890;
+constexpr int kHexViewCommand = 32891;
+
 bool ClipboardHasText()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -161,6 +165,8 @@ void CEmulatorFrame::UpdateCommands()
     Command(57637)->setEnabled(edit && !readOnly && m_clipboardHasText);
     Command(57643)->setEnabled(edit && canUndo);
     Command(59393)->setChecked(statusBar()->isVisible());
+    Command(kTimeStampsCommand)->setChecked(m_view->TimeStamps());
+    Command(kHexViewCommand)->setChecked(m_view->HexView());
 }
 
 void CEmulatorFrame::EditCommand(int id)
@@ -225,6 +231,14 @@ void CEmulatorFrame::CreateCommands()
 
     on(AddCommand(59393, QStringLiteral("&Status Bar")), [this](bool checked) { statusBar()->setVisible(checked); })
         ->setCheckable(true);
+    on(AddCommand(kTimeStampsCommand, QStringLiteral("&Time Stamps")), [this](bool checked) {
+        m_view->SetTimeStamps(checked);
+    })->setCheckable(true);
+    on(AddCommand(kHexViewCommand, QStringLiteral("&Hex View")), [this](bool checked) {
+        m_view->SetHexView(checked);
+    })->setCheckable(true);
+    Command(kTimeStampsCommand)->setStatusTip(QStringLiteral("Show the local time before each output line"));
+    Command(kHexViewCommand)->setStatusTip(QStringLiteral("Show the bytes sent and received in hex"));
     on(AddCommand(57667, QStringLiteral("&Help Topics")), [] { CHelp::ShowContents(); });
     on(AddCommand(57670, QStringLiteral("Help"), {K(Qt::Key_F1)}), [this] { ShowHelp(); });
     on(AddCommand(57664, QStringLiteral("&About Quarrant for Corvantix.net Liquid...")), [this] { App().About(this); });
@@ -259,6 +273,9 @@ void CEmulatorFrame::CreateMenus()
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(Command(59393));
+    view->addSeparator();
+    view->addAction(Command(kTimeStampsCommand));
+    view->addAction(Command(kHexViewCommand));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(Command(57667));

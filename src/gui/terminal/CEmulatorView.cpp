@@ -5,7 +5,10 @@
 
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
+#include "MakeProtocol.h"
 #include "TerminalCommandTable.h"
+#include "TerminalProtocol.h"
+#include "TrafficTapStream.h"
 #include "UserInterface.h"
 
 #include <QApplication>
@@ -15,11 +18,20 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kTimeStampsKey = QStringLiteral("Terminal/TimeStamps");
+const QString kHexViewKey = QStringLiteral("Terminal/HexView");
+
+QSettings AppSettings()
+{
+    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+}
 
 // The output control shows the session's "\r\n" line ends as plain line breaks.
 QString ForDisplay(QString text)
@@ -77,6 +89,11 @@ CEmulatorView::CEmulatorView(DeviceConnection& connection, UserInterface& ui, QW
     // A macro's next line runs once the event loop has had its turn, as a posted message would.
     m_macroTimer.setSingleShot(true);
     connect(&m_macroTimer, &QTimer::timeout, this, &CEmulatorView::StepMacro);
+
+    m_session.SetEchoSink([this](const QString& line) { m_transcript.AddLine(line); });
+    const QSettings settings = AppSettings();
+    m_timeStamps = settings.value(kTimeStampsKey, false).toBool();
+    m_hexView = settings.value(kHexViewKey, false).toBool();
 
     m_session.SetBeeper([] { QApplication::beep(); });
     m_session.SetReportOpener([](const QString& path) {
@@ -179,8 +196,32 @@ void CEmulatorView::WriteBack(const QString& text, qsizetype caret)
 
 void CEmulatorView::AttachLink()
 {
-    m_session.SetLink(m_connection.Link());
+    m_session.SetLink(nullptr);
+    m_tappedLink.reset();
+    m_link = m_connection.Link();
+    // The same framing over a tap on the link's own port: the exchange is byte for byte the
+    // one the link would make, and the hex view sees every byte.
+    if (const auto* framed = dynamic_cast<const TerminalProtocol*>(m_link)) {
+        auto tap = std::make_unique<TrafficTapStream>(m_link->Port(), [this](bool sent, QByteArrayView bytes) {
+            m_transcript.AddTraffic(sent, bytes);
+        });
+        m_tappedLink = MakeProtocol(std::move(tap), framed->Kind(), m_link->UnitAddress());
+    }
+    m_session.SetLink(m_tappedLink ? m_tappedLink.get() : m_link);
     m_session.SetUnitAddress(int(m_connection.Document().deviceAddress & 0xFF));
+}
+
+void CEmulatorView::ReleaseLink()
+{
+    // The link keeps what the line left on it (the command address, the outcome's status),
+    // unless the configuration frame made a new one meanwhile.
+    if (m_tappedLink && m_link && m_connection.Link() == m_link) {
+        m_link->SetUnitAddress(m_tappedLink->UnitAddress());
+        m_link->Port().SetStatus(m_tappedLink->Status());
+    }
+    m_session.SetLink(m_connection.Link());
+    m_tappedLink.reset();
+    m_link = nullptr;
 }
 
 void CEmulatorView::ExecuteTyped(const QString& line)
@@ -189,6 +230,7 @@ void CEmulatorView::ExecuteTyped(const QString& line)
     m_busy = true;
     m_session.SubmitTypedLine(line);
     m_busy = false;
+    ReleaseLink();
     AfterExecution();
 }
 
@@ -204,6 +246,7 @@ void CEmulatorView::StepMacro()
     m_busy = true;
     m_session.Step();
     m_busy = false;
+    ReleaseLink();
     AfterExecution();
 }
 
@@ -219,18 +262,34 @@ void CEmulatorView::AfterExecution()
     emit Idle();
 }
 
+void CEmulatorView::SetTimeStamps(bool on)
+{
+    m_timeStamps = on;
+    AppSettings().setValue(kTimeStampsKey, on);
+    ShowOutput();
+}
+
+void CEmulatorView::SetHexView(bool on)
+{
+    m_hexView = on;
+    AppSettings().setValue(kHexViewKey, on);
+    ShowOutput();
+}
+
 void CEmulatorView::ShowOutput()
 {
     const QString output = m_session.Output();
-    if (output != m_shownOutput) {
-        if (!m_shownOutput.isEmpty() && output.startsWith(m_shownOutput)) {
+    m_transcript.FollowOutput(output.size());
+    const QString text = m_timeStamps || m_hexView ? m_transcript.Render(m_timeStamps, m_hexView) : ForDisplay(output);
+    if (text != m_shownText) {
+        if (!m_shownText.isEmpty() && text.startsWith(m_shownText)) {
             QTextCursor end(m_output->document());
             end.movePosition(QTextCursor::End);
-            end.insertText(ForDisplay(output.mid(m_shownOutput.size())));
+            end.insertText(text.mid(m_shownText.size()));
         } else {
-            m_output->setPlainText(ForDisplay(output));
+            m_output->setPlainText(text);
         }
-        m_shownOutput = output;
+        m_shownText = text;
     }
     // The caret at the end keeps the newest line in view.
     QTextCursor caret = m_output->textCursor();

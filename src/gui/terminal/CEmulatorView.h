@@ -9,22 +9,33 @@
 // first two letters the input starts with (130 when none). A running macro executes one line
 // per turn of the event loop, so the window stays responsive between lines.
 //
+// Two view options, kept in the settings ("Terminal/TimeStamps", "Terminal/HexView"): time
+// stamps before each output line, and a hex view of the bytes exchanged among the echo lines.
+// Both render the same record (TerminalTranscript), so turning them on or off loses nothing
+// shown; with both off the output is the session's text exactly. The log is not affected.
+//
 // Invariants: the session is given the document's current link and unit address before every
-// line, so a link remade by the configuration frame is never used stale. While a line executes
-// (IsBusy) nothing else is executed; the frame does not close then but asks the line to end.
+// line, so a link remade by the configuration frame is never used stale; during the line it
+// talks through a tap on the link's port (so the bytes are seen), and afterwards the link takes
+// the unit address and status the line left, as if it had been used directly. While a line
+// executes (IsBusy) nothing else is executed; the frame does not close then but asks the line
+// to end.
 #pragma once
 
 #include "TerminalSession.h"
+#include "TerminalTranscript.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class DeviceConnection;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class UserInterface;
+class VandtProtocol;
 
 class CEmulatorView : public QWidget {
     Q_OBJECT
@@ -52,6 +63,12 @@ public:
     // Ends a running macro, DELAY or WAITFOR as the progress window's Cancel does.
     void RequestAbort() { m_session.RequestAbort(); }
 
+    // The view options; each change is stored in the settings and redraws the output.
+    bool TimeStamps() const { return m_timeStamps; }
+    bool HexView() const { return m_hexView; }
+    void SetTimeStamps(bool on);
+    void SetHexView(bool on);
+
     QLineEdit* InputLine() const { return m_input; }
     QPlainTextEdit* OutputView() const { return m_output; }
     QComboBox* ArmSelector() const { return m_arm; }
@@ -74,6 +91,7 @@ private:
     void StepMacro();
     void AfterExecution();
     void AttachLink();
+    void ReleaseLink();
     void ShowOutput();
 
     DeviceConnection& m_connection;
@@ -84,7 +102,14 @@ private:
     QPlainTextEdit* m_output = nullptr;
     QTimer m_macroTimer;
     std::function<bool()> m_stepGate;
-    QString m_shownOutput;
+    TerminalTranscript m_transcript;
+    // The document's link during a line, and the protocol over its tapped port that the
+    // session uses instead (none when the link's framing cannot be tapped).
+    VandtProtocol* m_link = nullptr;
+    std::unique_ptr<VandtProtocol> m_tappedLink;
+    QString m_shownText;
+    bool m_timeStamps = false;
+    bool m_hexView = false;
     int m_helpTopic;
     bool m_busy = false;
     bool m_writingBack = false;

@@ -1,0 +1,54 @@
+// One device contact run on a worker thread of the global thread pool, so the thread that
+// starts it (the desktop's) keeps serving its events. The worker makes a new link, runs the
+// DeviceContact on it and, when done, hands the link's port over to the starting thread, so
+// the link is used afterwards exactly as one made there.
+//
+// Invariants: the link is only ever touched by the thread its port belongs to: the worker
+// until the hand-over, the starting thread after it. An abandoned contact (its owner went
+// away) is finished and its link closed by whichever thread holds the link at that moment; it
+// never reaches anyone. The application's thread pool is waited for when the application
+// object is destroyed, so no contact outlives it. Start, Wait, TakeLink and Abandon are called
+// on the starting thread only; WaitForAll on any thread.
+#pragma once
+
+#include "DeviceContact.h"
+
+#include <QFuture>
+#include <memory>
+#include <mutex>
+
+class QThread;
+
+class BackgroundContact : public std::enable_shared_from_this<BackgroundContact> {
+public:
+    explicit BackgroundContact(DeviceContact contact);
+    ~BackgroundContact();
+    BackgroundContact(const BackgroundContact&) = delete;
+    BackgroundContact& operator=(const BackgroundContact&) = delete;
+
+    // Starts the contact on the pool; the future finishes once the link has been handed over.
+    QFuture<void> Start();
+    // Blocks until the worker is done (at most the port's time-outs).
+    void Wait();
+    // The link after the contact ended (nullptr when none could be made).
+    std::unique_ptr<VandtProtocol> TakeLink();
+    // The owner goes away: the outcome is dropped and the link closed.
+    void Abandon();
+
+    const DeviceContact& Contact() const { return m_contact; }
+
+    // Waits for every contact started in this process that has not finished yet, abandoned
+    // ones included: a port must not be opened again while a worker may still hold it.
+    static void WaitForAll();
+
+private:
+    void Run();
+
+    DeviceContact m_contact;
+    QThread* m_home = nullptr;
+    QFuture<void> m_future;
+    std::mutex m_mutex;
+    std::unique_ptr<VandtProtocol> m_link; // guarded by m_mutex once started
+    bool m_abandoned = false;
+    bool m_handedOver = false;
+};
