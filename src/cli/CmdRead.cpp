@@ -6,6 +6,10 @@
 // A one-line summary (how many codes, from where, into which file, how long) goes to stderr.
 // Codes whose failed exchange was ignored (--on-error ignore) keep what they had; the
 // document is saved without them and the exit is 1, naming them.
+// A read that stopped after it had read something (Abort, a device that went away) keeps what
+// it read in a partial document beside the target, "NAME.partial.qcf": there every program code
+// of the range from the one the walk stopped on is not programmed, so a value in it is always
+// one the device sent. The target itself stays as it was; the exit is 1.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -15,6 +19,48 @@
 #include "Section.h"
 
 #include <QFileInfo>
+
+namespace {
+
+// "doc.qcf" -> "doc.partial.qcf"; any other name gets ".partial.qcf" added.
+QString PartialPath(const QString& path)
+{
+    static const QLatin1String suffix(".qcf");
+    if (path.endsWith(suffix, Qt::CaseInsensitive))
+        return path.left(path.size() - suffix.size()) + QStringLiteral(".partial") + path.right(suffix.size());
+    return path + QStringLiteral(".partial.qcf");
+}
+
+// Saves what a stopped read got into the partial document and says so; the message for Fail.
+QString SavePartial(CquillTrakDoc& doc, const ProgramCodeTransfer::Tally& tally, int selected, const QString& path)
+{
+    const QString notSaved = QStringLiteral("the read did not complete; %1 was not changed").arg(path);
+    const ProgramCodeTransfer::Range range = selected >= 0 ? ProgramCodeTransfer::SelectedRange(doc, selected)
+                                                           : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, 0};
+    if (!tally.stoppedAt)
+        return notSaved;
+    // From the code the walk stopped on to the end of its range nothing was read whole.
+    bool unread = false;
+    for (DBParam* p = range.first; p && p != range.end; p = p->next) {
+        unread = unread || p == tally.stoppedAt;
+        if (unread)
+            p->programmed = 0;
+    }
+    const int read = CliDeviceSession::ProgrammedCodeCount(doc, selected);
+    if (read == 0)
+        return notSaved;
+    const QString partial = PartialPath(path);
+    QString error;
+    if (!doc.SaveFile(partial, &error))
+        return notSaved + QStringLiteral("; the partial document could not be saved: ") + error;
+    return notSaved + QStringLiteral("; the read stopped at %1, the %2 program codes read before it are saved in %3 "
+                                     "(a partial document: the codes not read are not programmed there)")
+                          .arg(QString::fromLatin1(tally.stoppedAt->def->name))
+                          .arg(read)
+                          .arg(partial);
+}
+
+} // namespace
 
 int CmdRead(const QStringList& args, CliContext& ctx)
 {
@@ -64,7 +110,7 @@ int CmdRead(const QStringList& args, CliContext& ctx)
     ProgramCodeTransfer transfer(*connection);
     const ProgramCodeTransfer::Outcome outcome = selected >= 0 ? transfer.ReadSelectedFolder() : transfer.ReadAll();
     if (outcome != ProgramCodeTransfer::Outcome::Completed)
-        return Fail(ctx, QStringLiteral("the read did not complete; %1 was not saved").arg(path));
+        return Fail(ctx, SavePartial(doc, transfer.Counts(), selected, path));
 
     QString error;
     if (!doc.SaveFile(path, &error))

@@ -42,24 +42,41 @@ const QByteArray& FaultInjector::NoiseBytes()
     return noise;
 }
 
+namespace {
+
+// Splits "NAME<sep>NUMBER" off the end of *name: false when the number after sep is not a
+// whole number of at least 1. Without sep, *value and *name stay as they are.
+bool TakeNumber(QString* name, QChar sep, int* value)
+{
+    const qsizetype at = name->indexOf(sep);
+    if (at < 0)
+        return true;
+    bool ok = false;
+    *value = name->mid(at + 1).toInt(&ok);
+    name->truncate(at);
+    return ok && *value >= 1;
+}
+
+} // namespace
+
 bool FaultInjector::ParseRule(const QString& text, FaultRule* rule, QString* error)
 {
     QString name = text.trimmed();
     int every = 1;
-    const int eq = name.indexOf(QLatin1Char('='));
-    if (eq >= 0) {
-        bool ok = false;
-        every = name.mid(eq + 1).toInt(&ok);
-        if (!ok || every < 1) {
-            *error = QStringLiteral("fault '%1': N must be a whole number of at least 1").arg(text);
-            return false;
-        }
-        name = name.left(eq);
+    int first = -1; // -1: the Nth exchange is the first one hit
+    if (!TakeNumber(&name, QLatin1Char('@'), &first)) {
+        *error = QStringLiteral("fault '%1': the first exchange must be a whole number of at least 1").arg(text);
+        return false;
+    }
+    if (!TakeNumber(&name, QLatin1Char('='), &every)) {
+        *error = QStringLiteral("fault '%1': N must be a whole number of at least 1").arg(text);
+        return false;
     }
     for (const KindEntry& k : kKinds) {
         if (name == QLatin1String(k.name)) {
             rule->kind = k.kind;
             rule->every = every;
+            rule->first = first < 0 ? every : first;
             return true;
         }
     }
@@ -79,7 +96,7 @@ FaultInjector::Outcome FaultInjector::Apply(const QByteArray& frame, ProtocolKin
     out.bytes = frame;
     bool drop = false;
     for (const FaultRule& f : m_faults) {
-        if (m_exchanges % uint64_t(f.every) != 0)
+        if (!f.Hits(m_exchanges))
             continue;
         out.applied << KindName(f.kind);
         switch (f.kind) {

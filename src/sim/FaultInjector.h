@@ -1,5 +1,5 @@
-// Line faults the simulator can inject, each on every Nth exchange (exchanges are counted
-// across all connections, from 1). Several kinds may hit the same exchange; they combine:
+// Line faults the simulator can inject, each on every Nth exchange, from the Nth or from a
+// given first exchange on (exchanges are counted across all connections, from 1). Several kinds may hit the same exchange; they combine:
 //   drop        no reply at all                       (the host times out)
 //   noise       junk bytes before the start character (the host must skip them)
 //   bad-check   Minicomputer: a wrong check byte; Terminal: the reply line loses its
@@ -30,7 +30,7 @@ public:
     };
 
     static QStringList KindNames();
-    // "KIND" or "KIND=N"; false with *error for anything else.
+    // "KIND", "KIND=N", "KIND@FIRST" or "KIND=N@FIRST"; false with *error for anything else.
     static bool ParseRule(const QString& text, FaultRule* rule, QString* error);
     static QString KindName(FaultKind kind);
     static const QByteArray& NoiseBytes();

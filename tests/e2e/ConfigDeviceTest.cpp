@@ -11,6 +11,7 @@
 #include "DocumentCommand.h"
 #include "LogTransfer.h"
 #include "ProgramCodeTransfer.h"
+#include "SampleConfiguration.h"
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
@@ -21,28 +22,8 @@
 
 namespace {
 
-// A value inside the program code's range, different from the simulator's factory default.
-QString SampleValue(const DBParam& p)
-{
-    const ParamDef& def = *p.def;
-    if (def.type == ValueType::Text)
-        return QStringLiteral("R%1-%2").arg(p.instance).arg(p.number).left(int(def.maximum));
-    const double v = double(def.minimum) + (double(def.maximum) - double(def.minimum)) / 3.0;
-    if (IsIntegralType(def.Type()))
-        return QString::number(qulonglong(v) + (def.maximum - def.minimum >= 1.0f ? 1 : 0));
-    return QString::number(v, 'f', 2);
-}
-
-// A sample value in every writable program code and level 2 wherever there is a level.
-void FillSamples(CquillTrakDoc& doc)
-{
-    for (DBParam* p = doc.Sections().Chain(); p; p = p->next) {
-        if (!p->IsReadOnly())
-            StoreValue(doc.Image(), *p, SampleValue(*p));
-        doc.SetSecurityLevel(*p, 2);
-        p->programmed = 1;
-    }
-}
+using testsupport::DescribeDifferences;
+using testsupport::FillSamples;
 
 QString SaveSamples(const SimProcess& sim)
 {
@@ -57,18 +38,6 @@ bool Load(CquillTrakDoc& doc, const QString& path)
 {
     ScriptedUserInterface ui;
     return doc.OpenFile(path, ui);
-}
-
-// Describes the differences for a failure message.
-std::string Describe(const std::vector<ConfigComparison::Difference>& differences)
-{
-    std::string out;
-    for (size_t i = 0; i < differences.size() && i < 5; ++i) {
-        const auto& d = differences[i];
-        out += std::string(d.param->def->name) + ": '" + d.a.value.toStdString() + "'/" + std::to_string(d.a.level)
-            + " vs '" + d.b.value.toStdString() + "'/" + std::to_string(d.b.level) + "\n";
-    }
-    return out;
 }
 
 // A document connected to the simulator through the given line; the TCP/IP receive wait is
@@ -129,7 +98,7 @@ TEST_P(ConfigDeviceLineTest, ReadAllGivesTheSimulatorsState)
     CquillTrakDoc device;
     ASSERT_TRUE(Load(device, out));
     const auto differences = ConfigComparison::Compare(s.doc, device);
-    EXPECT_TRUE(differences.empty()) << Describe(differences);
+    EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
     for (const DBParam* p = s.doc.Sections().Chain(); p; p = p->next)
         ASSERT_TRUE(p->programmed) << p->def->name;
 }
@@ -156,7 +125,7 @@ TEST_P(ConfigDeviceLineTest, DumpAllMakesAFreshSimulatorEqualTheDocument)
     CquillTrakDoc device;
     ASSERT_TRUE(Load(device, out));
     const auto differences = ConfigComparison::Compare(s.doc, device);
-    EXPECT_TRUE(differences.empty()) << Describe(differences);
+    EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigDeviceLineTest,
@@ -253,7 +222,7 @@ TEST(ConfigDeviceTest, LineFaultsAnsweredWithRetryGiveACompleteRead)
         CquillTrakDoc device;
         ASSERT_TRUE(Load(device, out));
         const auto differences = ConfigComparison::Compare(s.doc, device);
-        EXPECT_TRUE(differences.empty()) << Describe(differences);
+        EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
     }
 }
 

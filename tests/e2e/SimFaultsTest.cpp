@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimFaultTest,
                                          FaultCase{"drop", SimLine::Tcp, 7},
                                          FaultCase{"truncate", SimLine::Tcp, 7},
                                          FaultCase{"disconnect", SimLine::Tcp, 6},
-                                         FaultCase{"drop=2", SimLine::Tcp, 0}),           // the second one is hit
+                                         FaultCase{"drop=2", SimLine::Tcp, 0},            // the second one is hit
+                                         FaultCase{"drop=9@1", SimLine::Tcp, 7},          // from the first one on
+                                         FaultCase{"disconnect=9@1", SimLine::PtyMini, 6}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.fault) + "_" + SimLineName(info.param.line);
                              for (char& ch : name) {
@@ -58,11 +60,12 @@ TEST(SimFaultPeriodTest, EveryNthExchangeIsHit)
 {
     SimProcess sim;
     ASSERT_TRUE(sim.Start({QStringLiteral("--fault"), QStringLiteral("drop=3"), QStringLiteral("--fault"),
-                           QStringLiteral("bad-check=2")}))
+                           QStringLiteral("bad-check=2"), QStringLiteral("--fault"), QStringLiteral("truncate=3@4")}))
         << qPrintable(sim.Error());
     auto protocol = ConnectSim(sim, SimLine::Tcp, 1, std::chrono::milliseconds(400));
-    // Exchange 6 is hit by both: a dropped reply wins.
-    const int expected[] = {0, 9, 7, 9, 0, 7, 0};
+    // Exchange 6 is hit by drop and bad-check: a dropped reply wins. Truncation hits exchanges 4
+    // (with bad-check: half a frame, no line end) and 7.
+    const int expected[] = {0, 9, 7, 7, 0, 7, 7};
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(Exchange(*protocol, "EQ").status, expected[i]) << "exchange " << i + 1;
 }

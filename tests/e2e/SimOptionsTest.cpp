@@ -45,6 +45,8 @@ TEST(SimOptionsTest, MalformedOptionsAreUsageErrors)
         {{"--flags", "!FL"}, "needs ':N'"},
         {{"--fault", "smoke"}, "unknown fault 'smoke'"},
         {{"--fault", "drop=0"}, "at least 1"},
+        {{"--fault", "drop=3@0"}, "first exchange must be"},
+        {{"--fault", "drop@x"}, "first exchange must be"},
         {{"--events", "10000"}, "--events"},
         {{"--latency-ms", "-5"}, "--latency-ms"},
         {{"stray"}, "unexpected argument"},

@@ -7,12 +7,14 @@
 #include "DeviceAddress.h"
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <optional>
 
 class SimProcess {
@@ -97,6 +99,34 @@ public:
             m_exitCode = m_killed || m_process.exitStatus() != QProcess::NormalExit ? -1 : m_process.exitCode();
         }
         return m_exitCode;
+    }
+
+    // Waits until the simulator's log (with --verbose) holds at least count lines containing
+    // text; false after timeoutMs. What was read stays part of Stderr.
+    bool WaitForLog(const QString& text, int count, int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        m_process.setReadChannel(QProcess::StandardError);
+        bool found = true;
+        while (found && m_stderr.count(text) < count) {
+            found = !deadline.hasExpired() && m_process.state() != QProcess::NotRunning;
+            if (found)
+                m_process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)));
+            m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        m_process.setReadChannel(QProcess::StandardOutput);
+        return found;
+    }
+
+    // Kills the simulator at once (SIGKILL), as a crash or a pulled plug would: it saves no
+    // state and Stop then reports -1.
+    void Kill()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+        m_killed = true;
     }
 
     QString ReadyLine() const { return m_ready; }

@@ -432,13 +432,52 @@ TEST_F(TransferTest, DumpRejectionsAndFailures)
               QStringList{QStringLiteral("Unable to set security level 2 for Pulse Outputs %1\n").arg(name)});
 }
 
+TEST_F(TransferTest, ALostLevelReplyIsAnsweredLikeALostValue)
+{
+    // Whether the device took the level is unknown: Retry sends the code again from its value,
+    // Ignore counts it as not written, Abort stops without logging off.
+    DBParam* p = FirstWithLevel(s.doc, 1);
+    ASSERT_NE(p, nullptr);
+    p->programmed = 1;
+    s.doc.SetSecurityLevel(*p, 2);
+    const QByteArray write = "PC " + Key(*p) + ' ' + FormatValue(*p, s.doc.Image()).toLatin1();
+    const QByteArray level = "XC " + Key(*p) + " 2";
+    const struct {
+        const char* name;
+        int answer;
+        ProgramCodeTransfer::Outcome outcome;
+        size_t sent; // of the value and of the level each
+        int ignored;
+        bool loggedOff;
+    } cases[] = {
+        {"retry", UserInterface::Retry, ProgramCodeTransfer::Outcome::Completed, 2, 0, true},
+        {"ignore", UserInterface::Ignore, ProgramCodeTransfer::Outcome::Completed, 1, 1, true},
+        {"abort", UserInterface::Abort, ProgramCodeTransfer::Outcome::Aborted, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        s.device.sent.clear();
+        s.device.script.clear();
+        ui.messages.clear();
+        s.device.script[level] = {FakeReply::Timeout()};
+        ui.answers = {c.answer};
+        ProgramCodeTransfer transfer(s.connection);
+        EXPECT_EQ(transfer.DumpAll(), c.outcome) << c.name;
+        EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("Timeout waiting for response")}) << c.name;
+        EXPECT_EQ(s.device.Sent(write).size(), c.sent) << c.name;
+        EXPECT_EQ(s.device.Sent(level).size(), c.sent) << c.name;
+        EXPECT_EQ(transfer.Counts().ignored.size(), c.ignored) << c.name;
+        EXPECT_EQ(transfer.Counts().refused, 0) << c.name;
+        EXPECT_EQ(s.device.Sent("LO").size(), c.loggedOff ? 1u : 0u) << c.name;
+    }
+}
+
 TEST_F(TransferTest, RecipeLevelMessageNamesTheFirstRecipe)
 {
     DBParam* p = FirstWithLevel(s.doc, 15);
     ASSERT_NE(p, nullptr);
     p->programmed = 1;
     s.doc.SetSecurityLevel(*p, 1);
-    s.device.script["XC " + Key(*p) + " 1"] = {FakeReply::Timeout()};
+    s.device.script["XC " + Key(*p) + " 1"] = {FakeReply::Rejected(95)};
     EXPECT_EQ(Run(DocumentCommand::DumpAll), ProgramCodeTransfer::Outcome::Completed);
     EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("Unable to set security level 1 for Recipe 1 %1\n")
                                                  .arg(QString::fromLatin1(p->def->name))});

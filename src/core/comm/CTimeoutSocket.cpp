@@ -10,6 +10,9 @@ namespace {
 constexpr int kInProgress = 10036;   // another call on the socket is still waiting
 constexpr int kNotConnected = 10057;
 constexpr int kGenericError = 10000;
+// Bytes DiscardInput drops at most: far more than any stale reply, and a bound for a peer that
+// never stops sending (what is left fails the next reply's framing instead).
+constexpr qint64 kMaxDiscarded = 64 * 1024;
 
 int SocketErrorNumber(QAbstractSocket::SocketError error)
 {
@@ -159,9 +162,9 @@ void CTimeoutSocket::DiscardInput()
 {
     if (!m_socket)
         return;
-    while (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->waitForReadyRead(0))
-        m_socket->readAll();
-    m_socket->readAll();
+    qint64 discarded = m_socket->readAll().size();
+    while (discarded < kMaxDiscarded && m_socket->state() == QAbstractSocket::ConnectedState && m_socket->waitForReadyRead(0))
+        discarded += m_socket->readAll().size();
 }
 
 void CTimeoutSocket::Close()

@@ -33,7 +33,8 @@ public:
     int Receive(char* buffer, int length);
     // The whole block: length, or -1 on failure.
     int Send(const char* data, int length);
-    // Drops every byte that has arrived and not been received.
+    // Drops the bytes that have arrived and not been received, up to a bound (a peer that
+    // never stops sending cannot hold it up).
     void DiscardInput();
     void Close();
     // Hands the socket to another thread; called on the thread it belongs to.

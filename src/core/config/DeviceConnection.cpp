@@ -211,6 +211,11 @@ float DeviceConnection::TakeRevision(int status, const QByteArray& reply)
     return revision;
 }
 
+bool DeviceConnection::LinkLost() const
+{
+    return DeviceContact::LinkLost(m_link.get());
+}
+
 bool DeviceConnection::LogOff()
 {
     // The log-off goes out even when the contact failed: a device whose reply was lost may

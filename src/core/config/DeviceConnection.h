@@ -79,6 +79,9 @@ public:
     VandtProtocol* Link() const { return m_link.get(); }
     // Drops the link; the next Connect makes a new one.
     void DropLink() { m_link.reset(); }
+    // Whether there is no usable link: none, a port that is not open, or a connection that
+    // dropped (the last exchange ended with an I/O error: the peer closed it, the line went).
+    bool LinkLost() const;
     // Replaces how links are made (default: MakeProtocol from the document's port and device
     // address). The command-line tool reaches devices by path or by a TCP port of its own;
     // tests shorten time-outs. ApplyOptions returns to the default.

@@ -56,6 +56,11 @@ void DeviceContact::Run(std::unique_ptr<VandtProtocol>& link, const std::functio
     }
 }
 
+bool DeviceContact::LinkLost(const VandtProtocol* link)
+{
+    return !link || !link->Port().IsOpen() || link->Status() == CommIoError;
+}
+
 int DeviceContact::Exchange(std::unique_ptr<VandtProtocol>& link, const LinkFactory& factory, int attempts,
                             const QByteArray& command, QByteArray& reply)
 {
@@ -63,7 +68,7 @@ int DeviceContact::Exchange(std::unique_ptr<VandtProtocol>& link, const LinkFact
     for (int attempt = 0; attempt < attempts; ++attempt) {
         // A link whose connection dropped is made anew before the next attempt; so is one
         // whose last attempt failed on the line (the port may not have noticed the drop yet).
-        if (attempt > 0 && (!link || !link->Port().IsOpen() || status == CommIoError)) {
+        if (attempt > 0 && (LinkLost(link.get()) || status == CommIoError)) {
             link.reset();
             if (factory)
                 link = factory();

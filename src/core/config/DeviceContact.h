@@ -45,6 +45,10 @@ public:
     static int Exchange(std::unique_ptr<VandtProtocol>& link, const LinkFactory& factory, int attempts,
                         const QByteArray& command, QByteArray& reply);
 
+    // Whether a link is no longer usable: none, a port that is not open, or a connection that
+    // dropped (its last exchange ended with an I/O error: the peer closed it, the line went).
+    static bool LinkLost(const VandtProtocol* link);
+
     // The program-mode probe built from the identify reply: the echo "PV SY 111 " with its
     // second character changed to "C", followed by the first character of the value. Empty
     // (no probe is sent) when the reply does not start with that echo or carries no value

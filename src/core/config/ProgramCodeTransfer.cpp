@@ -179,20 +179,22 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
         if (step == Step::Retry) {
             // A connection that dropped is made anew (the retries asked of the user bound
             // this), so the walk goes on where it stopped; a dump asks for program mode again.
-            const VandtProtocol* link = m_connection.Link();
-            if (!link || !link->Port().IsOpen() || link->Status() == CommIoError) {
+            if (m_connection.LinkLost()) {
                 m_connection.DropLink();
                 m_connection.Connect(!read);
             }
             continue;
         }
-        if (step == Step::Stop)
+        if (step == Step::Stop) {
+            m_tally.stoppedAt = p;
             break;
+        }
         ++i;
         m_ui.ProgressStep();
         m_ui.Pump();
         if (m_ui.ProgressCancelled()) {
             outcome = Outcome::Cancelled;
+            m_tally.stoppedAt = i < codes.size() ? codes[i] : nullptr;
             break;
         }
     }
@@ -349,8 +351,23 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
             return Step::Stop;
         }
     }
-    if (levelStep && !DumpSecurityLevel(p))
-        refused = true;
+    if (levelStep) {
+        switch (DumpSecurityLevel(p)) {
+        case LevelResult::Set:
+            break;
+        case LevelResult::Refused:
+            refused = true;
+            break;
+        case LevelResult::Ignored:
+            ignored = true;
+            break;
+        case LevelResult::Retry:
+            return Step::Retry;
+        case LevelResult::Aborted:
+            outcome = Outcome::Aborted;
+            return Step::Stop;
+        }
+    }
     if (ignored) {
         m_tally.ignored << Name(p);
         ++m_tally.skipped;
@@ -364,11 +381,11 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     return Step::Next;
 }
 
-bool ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
+ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
 {
     const int level = m_doc.GetSecurityLevel(p);
     if (!CarriesSecurityLevel(p) || level == 0)
-        return true;
+        return LevelResult::Set;
     VandtProtocol* link = m_connection.Link();
     const QString command = QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
     QByteArray reply;
@@ -381,8 +398,21 @@ bool ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
     if (ChangeRecorder* recorder = m_connection.Recorder())
         recorder->RecordLevel(m_doc, p, *link, level, status);
     if (status == CommOk)
-        return true;
+        return LevelResult::Set;
+    if (status != CommRejected) {
+        // The reply was lost or damaged, or the connection dropped: whether the device took
+        // the level is unknown, so the code is offered again like a failed value.
+        switch (m_ui.MessageBox(CommStatusText(status), QString(), UserInterface::Buttons::AbortRetryIgnore,
+                                UserInterface::Icon::Warning)) {
+        case UserInterface::Retry:
+            return LevelResult::Retry;
+        case UserInterface::Ignore:
+            return LevelResult::Ignored;
+        default:
+            return LevelResult::Aborted;
+        }
+    }
     m_ui.MessageBox(QString::asprintf("Unable to set security level %d for %s %s\n", level,
                                       Section(p.section)->title, p.def->name));
-    return false;
+    return LevelResult::Refused;
 }

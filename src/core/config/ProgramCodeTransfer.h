@@ -6,7 +6,9 @@
 // reply; program codes with a security level (first two recipe instances and every
 // non-recipe program code) also get "XV dd nnn" and store the level digit at offset 10.
 // Dumping sends "PC dd nnn value" per programmed program code and "XC dd nnn level" where a
-// level is set, and logs the device off after a completed walk.
+// level is set, and logs the device off after a completed walk. A level the device refuses is
+// reported and the walk goes on; a lost "XC" reply is answered like a lost value reply (Abort,
+// Retry the code from its value, Ignore), since the device may or may not hold the level.
 //
 // Invariants: every program code a read visits is programmed afterwards, except one whose
 // failed exchange was ignored (it keeps its value and programmed flag), and a read that
@@ -55,6 +57,10 @@ public:
         QStringList ignored;
         std::vector<const DBParam*> refusedCodes; // dump: the codes counted in refused
         std::vector<const DBParam*> skippedCodes; // dump: the codes counted in skipped
+        // Where a walk that did not reach the end of its range stopped: the first program code
+        // it did not finish (a read may have stored its value but not its level). None after a
+        // completed walk or one that never started.
+        const DBParam* stoppedAt = nullptr;
     };
 
     // The program codes of the selected folder: [first, end) along the chain and the count.
@@ -91,7 +97,10 @@ private:
     Outcome Transfer(Kind kind, const std::vector<DBParam*>* list = nullptr);
     Step ReadOne(Kind kind, DBParam& p, Outcome& outcome);
     Step DumpOne(Kind kind, DBParam& p, Outcome& outcome);
-    bool DumpSecurityLevel(const DBParam& p);
+    // The security step of a dump: set, refused by the device, or a failed exchange answered
+    // with Ignore, Retry (the code again from its value) or Abort.
+    enum class LevelResult { Set, Refused, Ignored, Retry, Aborted };
+    LevelResult DumpSecurityLevel(const DBParam& p);
 
     DeviceConnection& m_connection;
     CquillTrakDoc& m_state; // the connection's document: decides what is enabled
