@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes parsed as a translation device image (LANGUAGE.CFG). Besides
 // the sanitizers' checks it asserts that an accepted image holds 1581 texts within the work
 // buffer, and that the document made from it builds the same image again (apart from the
-// name's bytes after its end, which the builder pads with NULs, and so the CRC). Inputs
+// name's bytes after its end, which the builder pads with NULs, the closing byte after the
+// texts, which the reader takes without judging it and the builder always writes as NUL, and
+// so the CRC). Inputs
 // usually fail the CRC check, so each input is also parsed with its last four bytes made the
 // right CRC, which lets the fuzzer reach the accepting path.
 #include "CTranslation.h"
@@ -31,8 +33,10 @@ void Check(const QByteArray& image)
     CTranslation doc;
     TranslationImage::Apply(contents, doc);
     const QByteArray rebuilt = *TranslationImage::Build(doc);
-    const qsizetype body = rebuilt.size() - TranslationImage::kNameSize - 4;
-    if (image.size() < rebuilt.size() || rebuilt.mid(TranslationImage::kNameSize, body) != image.mid(TranslationImage::kNameSize, body))
+    // From the character set to the last text's NUL; the closing byte follows.
+    const qsizetype body = rebuilt.size() - TranslationImage::kNameSize - 5;
+    if (image.size() < rebuilt.size() || rebuilt.mid(TranslationImage::kNameSize, body) != image.mid(TranslationImage::kNameSize, body)
+        || rebuilt[rebuilt.size() - 5] != '\0')
         std::abort();
 }
 

@@ -20,7 +20,7 @@ QString ShownValue(const DBParam& p, const ConfigComparison::Side& side)
 QString SideText(const DBParam& p, const QString& label, const ConfigComparison::Side& side)
 {
     const QString value = side.programmed ? QStringLiteral("\"%1\"").arg(ShownValue(p, side)) : QStringLiteral("(not programmed)");
-    return QStringLiteral("%1: %2 level %3").arg(label, value).arg(side.level);
+    return QStringLiteral("%1: %2 level %3").arg(label, value, QString::number(side.level));
 }
 
 QJsonObject SideJson(const DBParam& p, const ConfigComparison::Side& side)

@@ -49,7 +49,7 @@ const FleetLogName kFleetLogs[] = {
 QString SideText(const ConfigComparison::Side& side)
 {
     const QString value = side.programmed ? QStringLiteral("\"%1\"").arg(side.value) : QStringLiteral("(not programmed)");
-    return QStringLiteral("%1 level %2").arg(value).arg(side.level);
+    return QStringLiteral("%1 level %2").arg(value, QString::number(side.level));
 }
 
 QJsonObject SideJson(const ConfigComparison::Side& side)

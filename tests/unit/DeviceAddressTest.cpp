@@ -26,6 +26,9 @@ TEST(DeviceAddressTest, ValidFormsNameTheirPortAndUnit)
         {"/dev/ttyUSB0", K::DevicePath, "/dev/ttyUSB0", 0, 1, "/dev/ttyUSB0:1"},
         {"/dev/ttyUSB0:99", K::DevicePath, "/dev/ttyUSB0", 0, 99, "/dev/ttyUSB0:99"},
         {"/tmp/a:b/line:5", K::DevicePath, "/tmp/a:b/line", 0, 5, "/tmp/a:b/line:5"},
+        // A path holding what looks like a placeholder is written as it stands.
+        {"/tmp/%1-90", K::DevicePath, "/tmp/%1-90", 0, 1, "/tmp/%1-90:1"},
+        {"/tmp/x%2%1:4", K::DevicePath, "/tmp/x%2%1", 0, 4, "/tmp/x%2%1:4"},
     };
     for (const auto& c : cases) {
         QString error;
@@ -42,6 +45,9 @@ TEST(DeviceAddressTest, ValidFormsNameTheirPortAndUnit)
         }
         EXPECT_EQ(a->UnitAddress(), c.unit) << c.text;
         EXPECT_EQ(a->Text(), QLatin1String(c.normalised));
+        const std::optional<DeviceAddress> again = DeviceAddress::Parse(a->Text(), &error);
+        ASSERT_TRUE(again) << c.text;
+        EXPECT_EQ(again->Text(), a->Text());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "CFileHeader.h"
 #include "CTranslation.h"
 #include "CountedStringArray.h"
+#include "Crc32.h"
 #include "ScriptedUserInterface.h"
 #include "TranslationCharset.h"
 #include "TranslationImage.h"
@@ -39,6 +40,15 @@ CTranslation SampleDocument()
     doc.SetTranslation(1005, "\xE4\xF6\xFC \"quoted\", comma");
     doc.SetTranslation(1580, "letzte");
     return doc;
+}
+
+// The bytes followed by their CRC-32, most significant byte first, as the image ends.
+QByteArray WithImageCrc(QByteArray bytes)
+{
+    const uint32_t crc = Crc32(bytes.constData(), size_t(bytes.size()));
+    for (int i = 3; i >= 0; --i)
+        bytes.append(char(crc >> (8 * i) & 0xFF));
+    return bytes;
 }
 
 } // namespace
@@ -259,6 +269,37 @@ TEST(TranslationTest, ImageChecksRefuseDamagedImages)
         EXPECT_EQ(TranslationImage::Parse(QByteArrayView(c.data), &contents), c.error) << c.name;
         EXPECT_EQ(TranslationImage::ErrorText(c.error), QString::fromLatin1(c.text)) << c.name;
     }
+}
+
+// The byte after the texts carries nothing: an image whose closing byte is not NUL (with a
+// CRC that covers it) gives the same texts, and the document builds the canonical image. The
+// fuzzer's image (mostly empty texts, one long run of 0xBE) is checked the same way.
+TEST(TranslationTest, ClosingByteIsTakenWhateverItHolds)
+{
+    const QByteArray canonical = *TranslationImage::Build(SampleDocument());
+    QByteArray odd = canonical.left(canonical.size() - 4);
+    odd[odd.size() - 1] = '\x19';
+    odd = WithImageCrc(odd);
+    const QByteArray raw = ReadAll(QStringLiteral(QUARRANT_SOURCE_DIR "/fuzz/corpus/fuzz_translation_image/regression-closing-byte"));
+    ASSERT_GT(raw.size(), 40);
+    const QByteArray found = WithImageCrc(raw.chopped(4));
+    ASSERT_NE(found[found.size() - 5], '\0');
+
+    for (const QByteArray& image : {odd, found}) {
+        TranslationImage::Contents contents;
+        ASSERT_EQ(TranslationImage::Parse(QByteArrayView(image), &contents), TranslationImage::ParseError::None);
+        CTranslation doc;
+        TranslationImage::Apply(contents, doc);
+        const QByteArray rebuilt = *TranslationImage::Build(doc);
+        ASSERT_EQ(rebuilt.size(), image.size());
+        EXPECT_EQ(rebuilt.mid(30, rebuilt.size() - 35), image.mid(30, image.size() - 35));
+        EXPECT_EQ(rebuilt[rebuilt.size() - 5], '\0');
+    }
+    TranslationImage::Contents fromOdd;
+    ASSERT_EQ(TranslationImage::Parse(QByteArrayView(odd), &fromOdd), TranslationImage::ParseError::None);
+    CTranslation doc;
+    TranslationImage::Apply(fromOdd, doc);
+    EXPECT_EQ(*TranslationImage::Build(doc), canonical);
 }
 
 TEST(TranslationTest, DumpOfAnEmptyDocumentIsRefused)

@@ -40,7 +40,7 @@ bool IsDottedIpv4(const QString& text)
 
 QString UnitError(const QString& text)
 {
-    return QStringLiteral("unit address '%1' is not a number 0..%2").arg(text).arg(FrameFormat::kMaxUnitAddress);
+    return QStringLiteral("unit address '%1' is not a number 0..%2").arg(text, QString::number(FrameFormat::kMaxUnitAddress));
 }
 
 } // namespace
@@ -120,13 +120,15 @@ std::optional<DeviceAddress> DeviceAddress::Parse(const QString& text, QString* 
 QString DeviceAddress::Text() const
 {
     switch (m_kind) {
+    // One substitution pass each: a path may itself hold "%1", which a second arg() would fill.
     case Kind::Tcp:
-        return m_tcpPort == FrameFormat::kDeviceTcpPort ? QStringLiteral("tcp:%1").arg(m_host)
-                                                        : QStringLiteral("tcp:%1:%2").arg(m_host).arg(m_tcpPort);
+        return m_tcpPort == FrameFormat::kDeviceTcpPort
+            ? QStringLiteral("tcp:") + m_host
+            : QStringLiteral("tcp:%1:%2").arg(m_host, QString::number(m_tcpPort));
     case Kind::ComPort:
-        return QStringLiteral("com%1:%2").arg(m_portNumber).arg(m_unit);
+        return QStringLiteral("com%1:%2").arg(QString::number(m_portNumber), QString::number(m_unit));
     case Kind::DevicePath:
-        return QStringLiteral("%1:%2").arg(m_path).arg(m_unit);
+        return QStringLiteral("%1:%2").arg(m_path, QString::number(m_unit));
     }
     return QString();
 }

@@ -59,7 +59,7 @@ std::optional<QList<DeviceAddress>> LineScan::ParseRange(const QString& text, QS
     if (to < from)
         return fail(QStringLiteral("the range %1 ends before it starts").arg(text));
     if (to - from >= static_cast<quint32>(kMaxRange))
-        return fail(QStringLiteral("the range %1 holds more than %2 addresses").arg(text).arg(kMaxRange));
+        return fail(QStringLiteral("the range %1 holds more than %2 addresses").arg(text, QString::number(kMaxRange)));
     const QString port = m.captured(3).isEmpty() ? QString() : QLatin1Char(':') + m.captured(3);
     QList<DeviceAddress> hosts;
     for (quint32 a = from; a <= to; ++a) {

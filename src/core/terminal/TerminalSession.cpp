@@ -181,7 +181,7 @@ void TerminalSession::Play(const QString& argument)
     if (!nested)
         m_lastRunFailed = false;
     if (nested && m_depth + 1 >= kMaxMacroDepth) {
-        m_ui.MessageBox(QStringLiteral("Error executing %1... Macros nested more than %2 deep").arg(name).arg(kMaxMacroDepth));
+        m_ui.MessageBox(QStringLiteral("Error executing %1... Macros nested more than %2 deep").arg(name, QString::number(kMaxMacroDepth)));
         m_lastRunFailed = true;
         DropMacros();
         return;

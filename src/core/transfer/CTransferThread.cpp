@@ -86,7 +86,7 @@ bool CTransferThread::ConnectWithRetries()
     const quint16 port = EffectivePort();
     PostStatusWord(QStringLiteral("Connecting"));
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        emit ProgressStatus(QStringLiteral("Connecting to %1 (Attempt %2 of %3)").arg(m_host).arg(attempt).arg(attempts));
+        emit ProgressStatus(QStringLiteral("Connecting to %1 (Attempt %2 of %3)").arg(m_host, QString::number(attempt), QString::number(attempts)));
         const FtpSession::Result result = m_session->Connect(m_host, m_user, m_password, port, m_passive != 0);
         if (result.Ok())
             return true;
@@ -100,7 +100,7 @@ bool CTransferThread::ConnectWithRetries()
             m_message = failure;
             return false;
         }
-        emit ProgressStatus(QStringLiteral("Failed to connect to %1 (Attempt %2 of %3)").arg(m_host).arg(attempt).arg(attempts));
+        emit ProgressStatus(QStringLiteral("Failed to connect to %1 (Attempt %2 of %3)").arg(m_host, QString::number(attempt), QString::number(attempts)));
         const int seconds = (std::max(0, m_retryDelayMs) + 999) / 1000;
         emit ProgressDetail(QStringLiteral("Retrying after %1 seconds...").arg(seconds));
         // A cancel during the pause is taken as a cancel of the transfer, not as a failure.
@@ -168,7 +168,7 @@ void CTransferThread::EndFileTransfer(const FtpSession::Result& result, const QS
 
 bool CTransferThread::ReportBlock(const QString& name, qint64 total, qint64 size)
 {
-    emit ProgressStatus(QStringLiteral("%1 (%2 of %3  bytes transferred)").arg(name).arg(total).arg(size));
+    emit ProgressStatus(QStringLiteral("%1 (%2 of %3  bytes transferred)").arg(name, QString::number(total), QString::number(size)));
     emit ProgressPosition(size > 0 ? int(std::min<qint64>(total * 100 / size, INT_MAX)) : 0);
     return !m_cancel.IsSet();
 }

@@ -298,8 +298,8 @@ FtpSession::Result FtpSession::Perform()
     }
     const auto number = FtpError::Number(FtpError::FromCurl(code));
     QString text = FtpError::Text(number);
-    if ((number == FtpError::Extended || number == FtpError::IncorrectPassword) && !m_lastResponse.isEmpty())
-        text += QStringLiteral(": ") + m_lastResponse;
+    if ((number == FtpError::Extended || number == FtpError::IncorrectPassword) && !m_replies.LastReplyBytes().isEmpty())
+        text += QStringLiteral(": ") + m_replies.LastReply();
     else if (m_errorBuffer[0] != '\0')
         text += QStringLiteral(" (") + QString::fromUtf8(m_errorBuffer) + QLatin1Char(')');
     return Failure(number, text);
@@ -372,7 +372,7 @@ bool FtpSession::IsSafeName(const QString& name)
 
 size_t FtpSession::HeaderCallback(char* data, size_t size, size_t count, void* self)
 {
-    static_cast<FtpSession*>(self)->OnResponseLine(QByteArray(data, qsizetype(size * count)));
+    static_cast<FtpSession*>(self)->OnResponseLine(QByteArrayView(data, qsizetype(size * count)));
     return size * count;
 }
 
@@ -397,29 +397,11 @@ int FtpSession::ProgressCallback(void* self, long long, long long, long long, lo
     return session->m_cancelCheck && session->m_cancelCheck() ? 1 : 0;
 }
 
-// Replies arrive line by line. "NNN text" ends a reply; "NNN-text" opens a reply of several
-// lines that runs until its closing "NNN text" line.
-void FtpSession::OnResponseLine(QByteArray line)
+void FtpSession::OnResponseLine(QByteArrayView line)
 {
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    const bool coded = line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, [](char c) {
-        return c >= '0' && c <= '9';
-    });
-    if (coded && (line.size() == 3 || line[3] == ' ')) {
-        const QByteArray whole = m_responseOpen ? m_openResponse + '\n' + line : line;
-        m_lastResponse = QString::fromUtf8(whole);
-        m_openResponse.clear();
-        m_responseOpen = false;
-        const int code = line.left(3).toInt();
-        if (m_transferring && (code == 125 || code == 150))
-            MarkOpened();
-    } else if (coded && line[3] == '-' && !m_responseOpen) {
-        m_openResponse = line;
-        m_responseOpen = true;
-    } else if (m_responseOpen) {
-        m_openResponse += '\n' + line;
-    }
+    const int code = m_replies.Take(line);
+    if (m_transferring && (code == 125 || code == 150))
+        MarkOpened();
 }
 
 void FtpSession::MarkOpened()

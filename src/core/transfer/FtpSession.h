@@ -17,6 +17,7 @@
 #pragma once
 
 #include "FtpError.h"
+#include "FtpReplyLines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -98,7 +99,7 @@ public:
     qint64 AnnouncedSize() const;
 
     // The server's last complete reply, lines joined with "\n".
-    QString LastResponse() const { return m_lastResponse; }
+    QString LastResponse() const { return m_replies.LastReply(); }
 
 private:
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* self);
@@ -107,7 +108,7 @@ private:
     static size_t DiscardCallback(char* data, size_t size, size_t count, void* self);
     static int ProgressCallback(void* self, long long, long long, long long, long long);
 
-    void OnResponseLine(QByteArray line);
+    void OnResponseLine(QByteArrayView line);
     size_t OnData(const char* data, size_t length);
     size_t OnRead(char* buffer, size_t length);
     void MarkOpened();
@@ -138,9 +139,7 @@ private:
     QString m_entryPath;
     QString m_currentFolder;
 
-    QString m_lastResponse;
-    QByteArray m_openResponse;
-    bool m_responseOpen = false;
+    FtpReplyLines m_replies;
 
     // State of the file transfer in progress.
     bool m_transferring = false;

@@ -5,7 +5,9 @@
 //
 // Parsing never trusts the image: the device's work buffer holds 65000 bytes of texts (NULs
 // included), and an image whose texts need more is refused as corrupt rather than read
-// further; nothing beyond the largest possible image is ever read.
+// further; nothing beyond the largest possible image is ever read. The byte after the texts is
+// read as the device's reader reads it, whatever it holds: the CRC covers it and the texts are
+// complete before it, so the builder's NUL there is the only form it ever takes again.
 #pragma once
 
 #include <QByteArray>

@@ -17,16 +17,26 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* data,
         *error = file.errorString();
         return FileRead::CannotOpen;
     }
-    // One byte beyond the bound tells a file that is too large, whatever its size claims.
-    *data = file.read(maxBytes + 1);
-    if (data->size() > maxBytes) {
-        data->clear();
-        *error = QStringLiteral("larger than %1 bytes").arg(maxBytes);
-        return FileRead::TooLarge;
+    // Read in blocks, so a small file costs a small buffer whatever the bound; a file that
+    // holds more than the bound is refused as soon as that is read, whatever its size claims.
+    QByteArray bytes;
+    char block[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(block, qint64(sizeof block));
+        if (got < 0) {
+            data->clear();
+            *error = file.errorString();
+            return FileRead::CannotOpen;
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > maxBytes) {
+            data->clear();
+            *error = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+            return FileRead::TooLarge;
+        }
+        bytes.append(block, qsizetype(got));
     }
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return FileRead::CannotOpen;
-    }
+    *data = std::move(bytes);
     return FileRead::Ok;
 }

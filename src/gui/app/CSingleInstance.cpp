@@ -1,17 +1,15 @@
 // Single-instance rendezvous over a local socket; see CSingleInstance.h.
 #include "app/CSingleInstance.h"
 
+#include "InstanceRequest.h"
+
 #include <QLocalSocket>
 #include <QSharedPointer>
 
 namespace {
 
-const QByteArray kPrintTag = QByteArrayLiteral("\tprint\t");
-const QByteArray kUpdateCheckTag = QByteArrayLiteral("\tcheck-updates");
 // Printing opens the document, which contacts its device first: allow for the port's time-outs.
 constexpr int kPrintAnswerWaitMs = 120000;
-// A request is one line holding a path and a printer name; anything longer is not a request.
-constexpr qsizetype kMaxRequestBytes = 64 * 1024;
 
 } // namespace
 
@@ -34,7 +32,7 @@ bool CSingleInstance::HandOver(const QString& name, const QString& filePath)
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return false;
-    socket.write(filePath.toUtf8() + '\n');
+    socket.write(InstanceRequest::Open(filePath).Line() + '\n');
     const bool written = socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -44,7 +42,8 @@ bool CSingleInstance::HandOver(const QString& name, const QString& filePath)
 
 bool CSingleInstance::HandOverUpdateCheck(const QString& name)
 {
-    return HandOver(name, QString::fromLatin1(kUpdateCheckTag));
+    // An open request's line is its path as it stands, so this sends the update-check line.
+    return HandOver(name, QString::fromUtf8(InstanceRequest::UpdateCheck().Line()));
 }
 
 CSingleInstance::PrintHandOver CSingleInstance::HandOverPrint(const QString& name, const QString& filePath,
@@ -54,36 +53,27 @@ CSingleInstance::PrintHandOver CSingleInstance::HandOverPrint(const QString& nam
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return PrintHandOver::NoInstance;
-    socket.write(kPrintTag + filePath.toUtf8().toPercentEncoding() + '\t' + target.toUtf8().toPercentEncoding() + '\n');
+    socket.write(InstanceRequest::Print(filePath, target).Line() + '\n');
     socket.waitForBytesWritten(2000);
     QByteArray answer;
     while (!answer.contains('\n') && socket.waitForReadyRead(kPrintAnswerWaitMs))
         answer += socket.readAll();
     answer += socket.readAll();
     socket.disconnectFromServer();
-    const QByteArray line = answer.left(answer.indexOf('\n'));
-    if (line == "ok")
-        return PrintHandOver::Printed;
-    if (line.startsWith("error\t"))
-        *error = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(6)));
-    else
-        *error = QStringLiteral("The running instance did not answer the print request.");
-    return PrintHandOver::Failed;
+    return InstanceRequest::ParseAnswer(answer.left(answer.indexOf('\n')), error) ? PrintHandOver::Printed
+                                                                                  : PrintHandOver::Failed;
 }
 
-QByteArray CSingleInstance::AnswerPrintRequest(const QByteArray& line)
+QByteArray CSingleInstance::AnswerPrintRequest(const InstanceRequest& request)
 {
-    const QList<QByteArray> fields = line.mid(kPrintTag.size()).split('\t');
-    if (fields.size() != 2 || fields[0].isEmpty())
-        return QByteArrayLiteral("error\t") + QByteArrayLiteral("Malformed print request.").toPercentEncoding() + '\n';
-    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[0]));
-    const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(fields[1]));
+    if (request.RequestKind() == InstanceRequest::Kind::Malformed)
+        return InstanceRequest::ErrorAnswer(QStringLiteral("Malformed print request."));
     QString error;
-    if (m_printHandler && m_printHandler(path, target, &error))
-        return QByteArrayLiteral("ok\n");
+    if (m_printHandler && m_printHandler(request.Path(), request.Target(), &error))
+        return InstanceRequest::OkAnswer();
     if (!m_printHandler)
         error = QStringLiteral("This instance does not print.");
-    return QByteArrayLiteral("error\t") + error.toUtf8().toPercentEncoding() + '\n';
+    return InstanceRequest::ErrorAnswer(error);
 }
 
 bool CSingleInstance::Listen(const QString& name)
@@ -105,7 +95,7 @@ void CSingleInstance::OnNewConnection()
             buffer->append(socket->readAll());
             const qsizetype end = buffer->indexOf('\n');
             if (end < 0) {
-                if (buffer->size() > kMaxRequestBytes) {
+                if (buffer->size() > InstanceRequest::kMaxLineBytes) {
                     buffer->clear();
                     socket->disconnect(this);
                     socket->abort();
@@ -113,23 +103,24 @@ void CSingleInstance::OnNewConnection()
                 }
                 return;
             }
-            const QByteArray line = buffer->left(end);
+            const InstanceRequest request = InstanceRequest::Parse(buffer->left(end));
             buffer->clear();
             socket->disconnect(this);
-            if (line.startsWith(kPrintTag)) {
+            if (request.RequestKind() == InstanceRequest::Kind::Print
+                || request.RequestKind() == InstanceRequest::Kind::Malformed) {
                 // Answered before the socket goes, so the requesting start learns the outcome.
-                socket->write(AnswerPrintRequest(line));
+                socket->write(AnswerPrintRequest(request));
                 socket->waitForBytesWritten(2000);
                 socket->disconnectFromServer();
                 socket->deleteLater();
                 return;
             }
             socket->deleteLater();
-            if (line == kUpdateCheckTag) {
+            if (request.RequestKind() == InstanceRequest::Kind::UpdateCheck) {
                 emit UpdateCheckRequested();
                 return;
             }
-            emit OpenRequested(QString::fromUtf8(line));
+            emit OpenRequested(request.Path());
         };
         connect(socket, &QLocalSocket::readyRead, this, take);
         connect(socket, &QLocalSocket::disconnected, this, [socket, take] {

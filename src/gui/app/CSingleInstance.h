@@ -11,6 +11,8 @@
 #include <QObject>
 #include <functional>
 
+class InstanceRequest;
+
 class CSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +47,7 @@ signals:
 private:
     void OnNewConnection();
 
-    QByteArray AnswerPrintRequest(const QByteArray& line);
+    QByteArray AnswerPrintRequest(const InstanceRequest& request);
 
     QLocalServer m_server;
     PrintHandler m_printHandler;
