@@ -60,7 +60,7 @@ void BM_ReadAllTcp(benchmark::State& state)
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
     const quint16 port = sim.TcpPort();
-    connection.SetLinkFactory([port](const CquillTrakDoc&) {
+    connection.SetLinkFactory([port]() {
         return MakeProtocol(std::make_unique<TCPPort>(QStringLiteral("127.0.0.1"), port), ProtocolKind::Terminal, 1);
     });
     doc.OnNewDocument();
@@ -89,7 +89,7 @@ void BM_ReadAllPty38400(benchmark::State& state)
     ui.answer = UserInterface::Abort; // any message box fails the run; do not let it retry
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
-    connection.SetLinkFactory([link](const CquillTrakDoc&) {
+    connection.SetLinkFactory([link]() {
         LineSettings settings;
         settings.baudRate = kBaud;
         return MakeProtocol(std::make_unique<SerialPort>(link, settings), ProtocolKind::Minicomputer, 1);

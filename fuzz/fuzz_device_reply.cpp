@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExhaustibleUserInterface ui(replies);
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
-    connection.SetLinkFactory([&replies](const CquillTrakDoc&) { return std::make_unique<FuzzReplyLink>(replies); });
+    connection.SetLinkFactory([&replies]() { return std::make_unique<FuzzReplyLink>(replies); });
     const int state = connection.Connect(true);
     if (state != CquillTrakDoc::Offline && state != CquillTrakDoc::ReadOnly && state != CquillTrakDoc::Online)
         std::abort();

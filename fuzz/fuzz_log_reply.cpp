@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ui.answer = UserInterface::Abort;
     CquillTrakDoc doc;
     DeviceConnection connection(doc, ui);
-    connection.SetLinkFactory([&replies](const CquillTrakDoc&) { return std::make_unique<FuzzReplyLink>(replies); });
+    connection.SetLinkFactory([&replies]() { return std::make_unique<FuzzReplyLink>(replies); });
     if (connection.Connect(true) != CquillTrakDoc::Online)
         std::abort();
     const int acceptedBefore = replies.accepted;
