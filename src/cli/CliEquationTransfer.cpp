@@ -1,10 +1,12 @@
 // quarrant eq send|fetch: Dump Equations and Read Equations against a device's FTP server,
-// with the access code from the command line. The device is named as for `quarrant ftp`; a
+// with the access code from --access-code-file, QUARRANT_ACCESS_CODE or the terminal (or
+// --access-code; see CliAccessCode.h). The device is named as for `quarrant ftp`; a
 // device on a serial line is refused with the message the editor shows. Messages and
 // transfer status go to stderr.
 #include "CliEquation.h"
 
 #include "CEquationDoc.h"
+#include "CliAccessCode.h"
 #include "ConsoleUserInterface.h"
 #include "DeviceAddress.h"
 #include "EquationTransfer.h"
@@ -29,8 +31,7 @@ public:
 
 struct Options {
     QCommandLineOption device{QStringLiteral("device"), QStringLiteral("The device: tcp:A.B.C.D."), QStringLiteral("DEV")};
-    QCommandLineOption accessCode{QStringLiteral("access-code"), QStringLiteral("The device's access code."),
-                                  QStringLiteral("CODE")};
+    CliAccessCode accessCode;
     QCommandLineOption ftpPort{QStringLiteral("ftp-port"),
                                QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                QStringLiteral("N")};
@@ -42,7 +43,9 @@ std::optional<EquationTransfer::Device> ReadDevice(const QStringList& args, cons
 {
     QCommandLineParser parser;
     const Options o;
-    parser.addOptions({o.device, o.accessCode, o.ftpPort});
+    parser.addOption(o.device);
+    o.accessCode.AddOptions(parser);
+    parser.addOption(o.ftpPort);
     parser.addPositionalArgument(QStringLiteral("FILE.EQF"), QStringLiteral("The equation set."));
     if (!ParseCommandLine(parser, QStringLiteral("eq ") + sub, args, ctx, exitCode, 1, 1))
         return std::nullopt;
@@ -53,9 +56,10 @@ std::optional<EquationTransfer::Device> ReadDevice(const QStringList& args, cons
     };
     if (!parser.isSet(o.device))
         return usage(QStringLiteral("--device is required"));
-    if (!parser.isSet(o.accessCode))
-        return usage(QStringLiteral("--access-code is required"));
     QString error;
+    const std::optional<QString> accessCode = o.accessCode.Read(parser, &error);
+    if (!accessCode)
+        return usage(error);
     const std::optional<DeviceAddress> address = DeviceAddress::Parse(parser.value(o.device), &error);
     if (!address)
         return usage(error);
@@ -70,7 +74,7 @@ std::optional<EquationTransfer::Device> ReadDevice(const QStringList& args, cons
         device.ftpPort = quint16(n);
     }
     *path = parser.positionalArguments().front();
-    *code = parser.value(o.accessCode);
+    *code = *accessCode;
     return device;
 }
 

@@ -4,6 +4,7 @@
 // register's name (exact, any case), each optionally followed by ":INSTANCE".
 #include "CliReportCommands.h"
 
+#include "CliAccessCode.h"
 #include "CliFileArgument.h"
 
 #include "CDisplay.h"
@@ -400,18 +401,21 @@ int Transfer(const QStringList& args, CliContext& ctx, bool display, bool send)
                                  send ? QStringLiteral("The document whose image is sent.")
                                       : QStringLiteral("The document to create from the device's image (replaced when it exists)."));
     const QCommandLineOption device(QStringLiteral("device"), QStringLiteral("The device: tcp:A.B.C.D."), QStringLiteral("DEV"));
-    const QCommandLineOption accessCode(QStringLiteral("access-code"), QStringLiteral("The device's access code."), QStringLiteral("CODE"));
+    const CliAccessCode accessCode;
     const QCommandLineOption ftpPort(QStringLiteral("ftp-port"), QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."), QStringLiteral("N"));
-    parser.addOptions({device, accessCode, ftpPort});
+    parser.addOption(device);
+    accessCode.AddOptions(parser);
+    parser.addOption(ftpPort);
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, command, args, ctx, &exitCode, 1, 1))
         return exitCode;
     auto finish = [&](const Outcome& outcome) { return Finish(ctx, command, outcome); };
     if (!parser.isSet(device))
         return finish(Usage(QStringLiteral("--device is required")));
-    if (!parser.isSet(accessCode))
-        return finish(Usage(QStringLiteral("--access-code is required")));
     QString error;
+    const std::optional<QString> code = accessCode.Read(parser, &error);
+    if (!code)
+        return finish(Usage(error));
     const std::optional<DeviceAddress> address = DeviceAddress::Parse(parser.value(device), &error);
     if (!address)
         return finish(Usage(error));
@@ -427,7 +431,7 @@ int Transfer(const QStringList& args, CliContext& ctx, bool display, bool send)
     }
 
     ConsoleUserInterface ui;
-    ui.SetAccessCode(parser.value(accessCode));
+    ui.SetAccessCode(*code);
     ui.SetProgressEnabled(ctx.stderrIsTerminal);
     ReportTransfer transfer(ui);
     const QString path = parser.positionalArguments().front();

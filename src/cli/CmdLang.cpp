@@ -2,6 +2,7 @@
 // command line. Texts on the command line and in exchange files are UTF-8; the document keeps
 // them in its character set, and a character the set cannot hold is refused with a message
 // that says where it was. Nothing is written when a command is refused.
+#include "CliAccessCode.h"
 #include "CliFileArgument.h"
 #include "CliHandlers.h"
 
@@ -293,7 +294,8 @@ struct DeviceCommand {
     int Parse(QCommandLineParser& parser, const char* sub, const QStringList& args, bool* go)
     {
         session.AddOptions(parser);
-        parser.addOptions({accessCode, ftpPort});
+        accessCode.AddOptions(parser);
+        parser.addOption(ftpPort);
         parser.addPositionalArgument(QStringLiteral("FILE.LGF"), QStringLiteral("The translation file."));
         int exitCode = ExitOk;
         *go = false;
@@ -303,8 +305,10 @@ struct DeviceCommand {
             return exitCode;
         if (session.Address().AddressKind() != DeviceAddress::Kind::Tcp)
             return Usage(ctx, sub, QStringLiteral("a translation moves by FTP: it needs a TCP/IP device (tcp:A.B.C.D)"));
-        if (!parser.isSet(accessCode))
-            return Usage(ctx, sub, QStringLiteral("--access-code is required"));
+        QString codeError;
+        const std::optional<QString> code = accessCode.Read(parser, &codeError);
+        if (!code)
+            return Usage(ctx, sub, codeError);
         if (parser.isSet(ftpPort)) {
             bool ok = false;
             const uint n = parser.value(ftpPort).toUInt(&ok);
@@ -312,7 +316,7 @@ struct DeviceCommand {
                 return Usage(ctx, sub, QStringLiteral("--ftp-port must be a port number 1..65535"));
             port = quint16(n);
         }
-        session.Ui().SetAccessCode(parser.value(accessCode));
+        session.Ui().SetAccessCode(*code);
         *go = true;
         return ExitOk;
     }
@@ -331,8 +335,7 @@ struct DeviceCommand {
 
     CliContext& ctx;
     CliDeviceSession session;
-    QCommandLineOption accessCode{QStringLiteral("access-code"), QStringLiteral("The device's access code."),
-                                  QStringLiteral("CODE")};
+    CliAccessCode accessCode;
     QCommandLineOption ftpPort{QStringLiteral("ftp-port"),
                                QStringLiteral("The device's FTP port (default: setting Network/FtpPort, else 21)."),
                                QStringLiteral("N")};

@@ -54,10 +54,12 @@ TEST(ProgramTable, LocationsStayInsideTheirBlocks)
         const int end = ConfigImage::Offset(d, instances - 1) + d.storage;
         EXPECT_LE(end, blockSize) << d.name;
         EXPECT_GT(d.storage, 0) << d.name;
-        if (d.Type() != 0)
+        if (d.Type() != 0) {
             EXPECT_EQ(d.storage, NumericSize(d.Type())) << d.name;
-        if (d.HasSecurityLevel())
+        }
+        if (d.HasSecurityLevel()) {
             EXPECT_LT(d.securityOffset, ConfigImage::kConfigSize) << d.name;
+        }
     }
 }
 

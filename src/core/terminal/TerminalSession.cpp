@@ -10,8 +10,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 #include <climits>
 
@@ -317,8 +317,11 @@ bool TerminalSession::ExchangeCommand()
 void TerminalSession::CaptureReport()
 {
     const QString path = QDir(m_reportDirectory).filePath(kReportFile);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    // The report arrives slowly; the previous one stays in place until this one is complete,
+    // so a capture that is interrupted (the program killed, the machine stopped) never
+    // leaves a cut report behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     Message(QStringLiteral("Capturing report to file REPORT.TXT... "));
     ComStream& port = m_link->Port();
@@ -341,7 +344,7 @@ void TerminalSession::CaptureReport()
             break;
         }
     }
-    file.close();
+    file.commit();
     Message(QStringLiteral("Report captured. "));
     if (!m_log.IsOpen() && m_reportOpener)
         m_reportOpener(path);

@@ -14,7 +14,16 @@ CTransferThread::~CTransferThread()
 {
     // Never destroy a running thread: stop the transfer and wait for it first.
     m_cancel.Set();
+    WaitForEnd();
+}
+
+void CTransferThread::WaitForEnd()
+{
     wait();
+    // The finished event's lock, taken once more after the worker's last use of it, orders
+    // everything the worker did before what the owner does next in a way a thread checker
+    // can see (QThread::wait synchronises inside Qt, out of its sight).
+    m_finished.IsSet();
 }
 
 void CTransferThread::SetDeviceDefaults(const QString& host, const QString& accessCode)
@@ -32,7 +41,7 @@ void CTransferThread::FinishTransfer()
     m_cancel.Set();
     if (isRunning())
         setPriority(QThread::HighPriority);
-    wait();
+    WaitForEnd();
     delete this;
 }
 

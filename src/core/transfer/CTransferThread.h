@@ -153,6 +153,9 @@ protected:
     TransferEvent m_finished;
 
 private:
+    // QThread::wait, then the finished event's lock (see the .cpp).
+    void WaitForEnd();
+
     const int m_animation;
     std::unique_ptr<FtpSession> m_session;
 };

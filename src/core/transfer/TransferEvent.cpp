@@ -5,10 +5,10 @@
 
 void TransferEvent::Set()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_set = true;
-    }
+    // Notified under the lock: a waiter that sees the event set may destroy it at once, and
+    // must not find this thread still inside the condition variable.
+    std::lock_guard lock(m_mutex);
+    m_set = true;
     m_changed.notify_all();
 }
 
