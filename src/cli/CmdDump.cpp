@@ -61,7 +61,8 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     const QString others = QStringLiteral("%1 refused, %2 skipped (not programmed, read-only or ignored)")
                                .arg(result.refused.size()).arg(result.skipped.size());
     if (result.outcome != SelectiveWrite::Outcome::Completed)
-        return Fail(ctx, QStringLiteral("the dump did not complete: %1 written, %2").arg(result.written.size()).arg(others));
+        return Fail(ctx, QStringLiteral("the dump did not complete (%1): %2 written, %3")
+                             .arg(result.message, QString::number(result.written.size()), others));
     if (!result.message.isEmpty())
         ctx.err << "quarrant dump: " << result.message << "\n";
     session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 program codes of %2 written to %3")

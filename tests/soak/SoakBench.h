@@ -127,7 +127,8 @@ inline testsupport::CliRun RunCliTransfer(const SimProcess& sim, SimLine line, O
     if (op == Operation::Read)
         args << QStringLiteral("read") << QStringLiteral("-o") << target;
     else
-        args << QStringLiteral("dump") << TruthPath();
+        // The dump's own walk is what is soaked here: its backup read first is left out.
+        args << QStringLiteral("dump") << TruthPath() << QStringLiteral("--no-backup");
     args << QStringLiteral("--device") << DeviceText(sim, line) << QStringLiteral("--on-error") << policy;
     if (line == SimLine::Tcp)
         args << QStringLiteral("--timeout") << QString::number(kTcpWaitMs);
