@@ -53,7 +53,7 @@ TEST_P(FaultSoakTest, EveryRunEndsWithTheTruth)
         const testsupport::CliRun r = soak::RunCliTransfer(sim, period.line, op, QStringLiteral("retry"), target);
         if (r.exitCode != 0)
             sim.Stop();
-        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err) << soak::RefusedOrFaulted(sim.Stderr());
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err) << soak::RefusedOrFaulted(sim.Stderr()) << "\nlast exchanges of the simulator:\n" << qPrintable(sim.Stderr().right(3000));
     } else {
         soak::RetryingUserInterface ui;
         ASSERT_EQ(soak::RunCoreTransfer(sim, period.line, op, target, ui), ProgramCodeTransfer::Outcome::Completed)

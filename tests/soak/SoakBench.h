@@ -124,10 +124,10 @@ inline testsupport::CliRun RunCliTransfer(const SimProcess& sim, SimLine line, O
                                           const QString& target)
 {
     QStringList args;
+    // A dump's own walk is what is soaked here: the backup it reads first is left out.
     if (op == Operation::Read)
         args << QStringLiteral("read") << QStringLiteral("-o") << target;
     else
-        // The dump's own walk is what is soaked here: its backup read first is left out.
         args << QStringLiteral("dump") << TruthPath() << QStringLiteral("--no-backup");
     args << QStringLiteral("--device") << DeviceText(sim, line) << QStringLiteral("--on-error") << policy;
     if (line == SimLine::Tcp)
