@@ -25,7 +25,7 @@ QString SampleValue(const DBParam& p, int seed)
 {
     if (p.def->type == ValueType::Text)
         return QStringLiteral("T%1").arg((p.number + seed) % 1000);
-    const int max = int(p.def->maximum);
+    const qint64 max = qint64(p.def->maximum);
     return QString::number(max > 0 ? (p.number + seed) % (max + 1) : 0);
 }
 

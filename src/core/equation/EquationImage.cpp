@@ -8,6 +8,7 @@
 #include "UserInterface.h"
 
 #include <cstring>
+#include <limits>
 
 using namespace Equation;
 
@@ -30,7 +31,15 @@ int ConstantBytes(const CEquation& line)
         switch (line.operandKinds[size_t(i)]) {
         case ByteConstant: bytes += 1; break;
         case FloatConstant: bytes += 4; break;
-        case Keyword: bytes += IsBooleanKeyword(int(line.operandValues[size_t(i)])) ? 1 : 4; break;
+        case Keyword: {
+            // A damaged image may carry any number here: one no int holds is no boolean keyword
+            // (and converting it would be undefined).
+            const double v = line.operandValues[size_t(i)];
+            const bool boolean = v >= double(std::numeric_limits<int>::min()) && v <= double(std::numeric_limits<int>::max())
+                && IsBooleanKeyword(int(v));
+            bytes += boolean ? 1 : 4;
+            break;
+        }
         default: break;
         }
     }
