@@ -2,6 +2,9 @@
 // and stops it with SIGTERM. By default it listens on 127.0.0.1 with an ephemeral TCP port;
 // WithPty adds a pseudo-terminal whose link lives in the helper's temporary folder.
 // Every wait is bounded (start 10 s, stop 10 s).
+// The simulator's stderr (its exchange log with --verbose) goes to a file in that folder, not
+// a pipe: nothing drains a pipe while a test waits on another process, and a verbose log
+// beyond the pipe's 64 KiB would stall the simulator in the middle of a run.
 #pragma once
 
 #include "DeviceAddress.h"
@@ -9,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@ public:
             options << QStringLiteral("--tcp") << QStringLiteral("127.0.0.1") << QStringLiteral("--tcp-port") << QStringLiteral("0");
         m_process.setProgram(testsupport::SimulatorPath());
         m_process.setArguments(options);
+        m_process.setStandardErrorFile(StderrPath());
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
             m_error = QStringLiteral("simulator did not start: ") + m_process.errorString();
@@ -41,7 +46,7 @@ public:
         QByteArray line;
         while (!line.contains('\n')) {
             if (!m_process.waitForReadyRead(10000)) {
-                m_error = QStringLiteral("no ready line; stderr: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
+                m_error = QStringLiteral("no ready line; stderr: ") + Stderr();
                 return false;
             }
             line += m_process.readAllStandardOutput();
@@ -95,27 +100,22 @@ public:
         }
         if (!m_finished) {
             m_finished = true;
-            m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
             m_exitCode = m_killed || m_process.exitStatus() != QProcess::NormalExit ? -1 : m_process.exitCode();
         }
         return m_exitCode;
     }
 
     // Waits until the simulator's log (with --verbose) holds at least count lines containing
-    // text; false after timeoutMs. What was read stays part of Stderr.
+    // text; false after timeoutMs.
     bool WaitForLog(const QString& text, int count, int timeoutMs)
     {
         const QDeadlineTimer deadline(timeoutMs);
-        m_process.setReadChannel(QProcess::StandardError);
-        bool found = true;
-        while (found && m_stderr.count(text) < count) {
-            found = !deadline.hasExpired() && m_process.state() != QProcess::NotRunning;
-            if (found)
-                m_process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 50)));
-            m_stderr += QString::fromLocal8Bit(m_process.readAllStandardError());
+        while (Stderr().count(text) < count) {
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return Stderr().count(text) >= count;
+            m_process.waitForFinished(int(std::clamp<qint64>(deadline.remainingTime(), 1, 20)));
         }
-        m_process.setReadChannel(QProcess::StandardOutput);
-        return found;
+        return true;
     }
 
     // Kills the simulator at once (SIGKILL), as a crash or a pulled plug would: it saves no
@@ -141,10 +141,17 @@ public:
     }
     QString PtyPath() const { return m_ptyPath; }
     QString Error() const { return m_error; }
-    QString Stderr() const { return m_stderr; }
+    // What the simulator wrote to stderr so far.
+    QString Stderr() const
+    {
+        QFile file(StderrPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
     QString TempPath(const QString& name) const { return m_dir.filePath(name); }
 
 private:
+    QString StderrPath() const { return m_dir.filePath(QStringLiteral("simulator-stderr.log")); }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_ready;
@@ -152,7 +159,6 @@ private:
     quint16 m_tcpPort = 0;
     QString m_ptyPath;
     QString m_error;
-    QString m_stderr;
     int m_exitCode = -1;
     bool m_finished = false;
     bool m_killed = false;

@@ -2,7 +2,8 @@
 // 1. A read leaves the target alone and keeps what it read in a partial document whose every
 // programmed code holds the device's value; a dump leaves the device holding, code by code,
 // either the value it had or the document's. Noise is left out: the host
-// skips it, so nothing fails.
+// skips it, so nothing fails. A dump runs without its backup here, so that the fault lands in
+// its own walk; a fault in the backup ends the dump before anything is written.
 #include "SoakBench.h"
 
 #include <QFile>
@@ -48,7 +49,8 @@ TEST_P(AbortSoakTest, EndsWithExitOneAndNoWrongValue)
     const QString rule = QStringLiteral("%1=100000@%2").arg(QString::fromStdString(fault)).arg(kFaultAt);
     ASSERT_TRUE(sim.Start(soak::SimOptionsFor(sim, line, op, {QStringLiteral("--fault"), rule}))) << qPrintable(sim.Error());
     const QString target = sim.TempPath(QStringLiteral("read.qcf"));
-    const testsupport::CliRun r = soak::RunCliTransfer(sim, line, op, QStringLiteral("abort"), target);
+    const QStringList more = op == Operation::Dump ? QStringList{QStringLiteral("--no-backup")} : QStringList{};
+    const testsupport::CliRun r = soak::RunCliTransfer(sim, line, op, QStringLiteral("abort"), target, more);
     ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
     ASSERT_EQ(soak::FaultsLogged(sim.Stderr()), 1);
@@ -84,6 +86,26 @@ TEST_P(AbortSoakTest, EndsWithExitOneAndNoWrongValue)
     // The run stopped inside the walk: some codes were transferred, some not.
     EXPECT_GT(fromTruth, 10);
     EXPECT_GT(fromFactory, 10);
+}
+
+// The same fault while the dump reads its backup: the dump ends with exit 1 before writing,
+// says so, and the device keeps every value it had.
+TEST(AbortSoakBackupTest, AFaultInTheBackupWritesNothing)
+{
+    CquillTrakDoc factory;
+    ASSERT_TRUE(soak::Load(factory, FactoryStatePath()));
+    SimProcess sim;
+    const QString rule = QStringLiteral("drop=100000@%1").arg(kFaultAt);
+    ASSERT_TRUE(sim.Start(soak::SimOptionsFor(sim, SimLine::Tcp, Operation::Dump, {QStringLiteral("--fault"), rule})))
+        << qPrintable(sim.Error());
+    const testsupport::CliRun r = soak::RunCliTransfer(sim, SimLine::Tcp, Operation::Dump, QStringLiteral("abort"), QString());
+    ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("could not be taken"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << qPrintable(r.err);
+    CquillTrakDoc result;
+    ASSERT_TRUE(soak::Load(result, sim.TempPath(QStringLiteral("state-out.qcf"))));
+    EXPECT_TRUE(ConfigComparison::Compare(result, factory).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, AbortSoakTest,

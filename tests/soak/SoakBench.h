@@ -119,17 +119,17 @@ inline QStringList SimOptionsFor(const SimProcess& sim, SimLine line, Operation 
     return SimLineOptions(sim, line, more);
 }
 
-// `quarrant read ... -o target` or `quarrant dump truth ...` with the given error policy.
+// `quarrant read ... -o target` or `quarrant dump truth ...` (which reads its backup of the
+// device first) with the given error policy and any further options.
 inline testsupport::CliRun RunCliTransfer(const SimProcess& sim, SimLine line, Operation op, const QString& policy,
-                                          const QString& target)
+                                          const QString& target, const QStringList& more = {})
 {
     QStringList args;
-    // A dump's own walk is what is soaked here: the backup it reads first is left out.
     if (op == Operation::Read)
         args << QStringLiteral("read") << QStringLiteral("-o") << target;
     else
-        args << QStringLiteral("dump") << TruthPath() << QStringLiteral("--no-backup");
-    args << QStringLiteral("--device") << DeviceText(sim, line) << QStringLiteral("--on-error") << policy;
+        args << QStringLiteral("dump") << TruthPath();
+    args << more << QStringLiteral("--device") << DeviceText(sim, line) << QStringLiteral("--on-error") << policy;
     if (line == SimLine::Tcp)
         args << QStringLiteral("--timeout") << QString::number(kTcpWaitMs);
     testsupport::CliOptions options;
