@@ -50,10 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (macro.State() != CMacro::Running || macro.ErrorCode() != CMacro::NoError)
         std::abort();
     const qsizetype lines = macro.Lines().size();
-    // Enough calls to walk the file several times over; a GOTO loop may run for ever.
-    for (qsizetype call = 0; call < 4 * lines + 4 && macro.State() == CMacro::Running; ++call) {
+    // Enough calls and file commands to walk the file several times over; a GOTO loop may run
+    // for ever, so the file commands of all calls are bounded too (else a loop of file
+    // commands would cost the square of the file's length per input).
+    qsizetype fileCommands = 0;
+    for (qsizetype call = 0; call < 4 * lines + 4 && fileCommands <= 4 * (lines + 1) && macro.State() == CMacro::Running;
+         ++call) {
         macro.fileCommands = 0;
         const QString line = macro.NextLine();
+        fileCommands += macro.fileCommands;
         if (macro.fileCommands > lines + 1 || macro.Cursor() < 0 || macro.Cursor() > lines)
             std::abort();
         if (!line.isEmpty() && (macro.Cursor() < 1 || macro.Lines()[macro.Cursor() - 1] != line))

@@ -148,6 +148,23 @@ TEST_F(MacroFiles, AGotoOntoItselfStillReturnsControl)
     EXPECT_EQ(m.State(), CMacro::Running);
 }
 
+// A GOTO loop near the top of a long file: each call hands control back after as many file
+// commands as the file has lines. Finding the label must not cost a walk over the file per
+// GOTO: that made each call take minutes at this length (found by fuzzing).
+TEST_F(MacroFiles, AGotoLoopInALongFileReturnsControlAtOnce)
+{
+    QByteArray text = "LOOP:\nGOTO LOOP\n";
+    text += QByteArray("IF\n").repeated(400000);
+    Write(QStringLiteral("LONG.MAC"), text);
+    CMacro m(Path(QStringLiteral("LONG")), nullptr, nullptr);
+    EXPECT_EQ(m.NextLine(), QStringLiteral("LOOP:"));
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(m.NextLine(), QString());
+        EXPECT_EQ(m.State(), CMacro::Running);
+        EXPECT_EQ(m.Cursor(), 1);
+    }
+}
+
 TEST_F(MacroFiles, LogOpensAndClosesTheTerminalLogAndShellRunsLogged)
 {
     const QString logPath = Path(QStringLiteral("t.log"));

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace {
 
 // Far more than any macro typed or recorded; a larger file is not loaded.
@@ -120,6 +122,11 @@ bool CMacro::Load(const QString& path)
             line.chop(1);
         m_lines << QString::fromLatin1(line);
     }
+    // A label on the last line has nothing after it to run and is no target.
+    for (int i = 0; i + 1 < int(m_lines.size()); ++i) {
+        if (m_lines[i].endsWith(QLatin1Char(':')))
+            m_labelLines[m_lines[i]].append(i);
+    }
     m_fileName = path;
     m_state = Loaded;
     return true;
@@ -175,25 +182,18 @@ int CMacro::Goto(const QString& line)
 {
     const QString label = line.mid(5) + QLatin1Char(':');
     const int n = int(m_lines.size());
-    // Forward from the line after the GOTO, then from the top; a label on the last line has
-    // nothing after it to run and does not count.
-    auto search = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            if (i < n - 1 && m_lines[i] == label)
-                return i;
-        }
-        return -1;
-    };
-    int found = search(m_cursor, n);
-    if (found < 0)
-        found = search(0, std::min(m_cursor, n));
-    if (found < 0) {
+    // The first line holding the label from the line after the GOTO on, else the first from
+    // the top.
+    const auto where = m_labelLines.constFind(label);
+    if (where == m_labelLines.constEnd()) {
         m_jumpedToEnd = n > 0 && m_lines[n - 1] == label;
         m_error = LabelNotDefined;
         m_state = Ended;
         return -1;
     }
-    m_cursor = found + 1;
+    const QList<int>& at = *where;
+    const auto next = std::lower_bound(at.begin(), at.end(), m_cursor);
+    m_cursor = (next != at.end() ? *next : at.front()) + 1;
     return 1;
 }
 

@@ -6,9 +6,12 @@
 // LET and ENDIF) and hands every other line to the terminal. Invariant: NextLine always
 // returns; a GOTO that jumps back onto itself (or any run of file commands longer than the
 // file) yields an empty line with the macro still running, so the terminal gets control
-// between lines and an abort can end the loop.
+// between lines and an abort can end the loop. GOTO finds its label in an index of the lines
+// made at load (m_labelLines), so a loop costs the same in a long file as in a short one.
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -77,6 +80,9 @@ private:
     TerminalLog* m_log = nullptr;
     std::function<bool()> m_pump;
     QStringList m_lines;
+    // Every line that can be a GOTO target (ends with ':', not the last line): its text and
+    // the line numbers where it stands, in ascending order.
+    QHash<QString, QList<int>> m_labelLines;
     QString m_fileName;
     int m_state = NoFile;
     int m_error = NoError;
