@@ -18,6 +18,8 @@
 #include "WaitFlagTable.h"
 #include "../tests/support/SilentUserInterface.h"
 
+#include <QSet>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,9 +46,17 @@ void CheckParsers(const QByteArray& line)
     for (const WaitFlag& flag : WaitFlagTable::Flags()) {
         if (WaitFlagTable::IsSet(flag, line).has_value() != (flag.position < line.size()))
             std::abort();
-        if (WaitFlagTable::Find(QString::fromLatin1(flag.name)) != &flag)
-            std::abort();
     }
+}
+
+// Every flag is found by its own name (the same for every input: checked once).
+bool EveryFlagFoundByName()
+{
+    for (const WaitFlag& flag : WaitFlagTable::Flags()) {
+        if (WaitFlagTable::Find(QString::fromLatin1(flag.name)) != &flag)
+            return false;
+    }
+    return true;
 }
 
 class ExhaustibleUserInterface : public SilentUserInterface {
@@ -80,9 +90,18 @@ bool KnownRevision(float revision)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool flagsFound = EveryFlagFoundByName();
+    if (!flagsFound)
+        std::abort();
     FuzzReplies replies(data, size);
-    for (const QByteArray& line : replies.lines)
-        CheckParsers(line);
+    // Each distinct line once: an input is mostly a few lines repeated.
+    QSet<QByteArray> checked;
+    for (const QByteArray& line : replies.lines) {
+        if (!checked.contains(line)) {
+            checked.insert(line);
+            CheckParsers(line);
+        }
+    }
 
     // Failed exchanges are ignored while the device still answers; once its lines have run out
     // the walk is aborted, so an input costs no more exchanges than it has lines.
