@@ -334,6 +334,10 @@ TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
         {{Entry(QStringLiteral("arm6"), QStringLiteral("tcp:127.0.0.6"), QStringLiteral("base.qcf"),
                 QJsonArray{QJsonObject{{QStringLiteral("section"), 3}, {QStringLiteral("code"), 1}, {QStringLiteral("value"), 1}}})},
          "\"arm6\": an override's \"value\" must be a text"},
+        // A number no integer holds is refused like any other that is not a section.
+        {{Entry(QStringLiteral("arm7"), QStringLiteral("tcp:127.0.0.7"), QStringLiteral("base.qcf"),
+                QJsonArray{QJsonObject{{QStringLiteral("section"), 1e300}, {QStringLiteral("code"), 1}, {QStringLiteral("value"), QStringLiteral("1")}}})},
+         "\"arm7\": an override's \"section\" must be a number 0..17"},
         {{}, "the fleet has no devices"},
     };
     for (const auto& c : cases) {

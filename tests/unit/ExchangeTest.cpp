@@ -171,6 +171,12 @@ TEST(Exchange, JsonRefusalsNameTheRecord)
     } cases[] = {
         {R"({"codes":[{"section":11,"code":701,"value":"1"},{"section":11,"code":701,"value":"99999"}]})", "record 2"},
         {R"({"codes":[{"section":11,"code":701,"value":1}]})", "record 1"},
+        // Link settings must be whole numbers in range (one far beyond any integer included).
+        {R"({"codes":[],"port":1.3e119})", "whole numbers"},
+        {R"({"codes":[],"port":-1e300})", "whole numbers"},
+        {R"({"codes":[],"port":2147483648})", "whole numbers"},
+        {R"({"codes":[],"deviceAddress":-1})", "whole numbers"},
+        {R"({"codes":[],"reserved":2.5})", "whole numbers"},
         {R"({"codes":[],"colour":1})", "unknown key \"colour\""},
         {R"([1,2])", "\"codes\" array"},
         {R"({"codes":[)", "not JSON"},

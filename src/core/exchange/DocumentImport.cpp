@@ -17,6 +17,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <cmath>
+
 namespace {
 
 struct CsvRecord {
@@ -254,7 +256,8 @@ std::optional<QString> ReadJson(const QByteArray& data, CquillTrakDoc& doc)
         if (v.isUndefined())
             return fallback;
         const double d = v.toDouble(-1e300);
-        if (!v.isDouble() || d != static_cast<double>(static_cast<qint64>(d)) || d < low || d > high)
+        // In range before it is converted: converting a double no qint64 holds is undefined.
+        if (!v.isDouble() || !(d >= double(low) && d <= double(high)) || d != std::trunc(d))
             return std::nullopt;
         return static_cast<qint64>(d);
     };

@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 // The keys each level of the file may hold.
@@ -40,7 +43,8 @@ std::optional<int> WholeNumber(const QJsonValue& value)
     if (!value.isDouble())
         return std::nullopt;
     const double d = value.toDouble();
-    if (d != double(int(d)))
+    // In range before it is converted: converting a double no int holds is undefined.
+    if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || d != std::trunc(d))
         return std::nullopt;
     return int(d);
 }
