@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,15 +18,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A loopback port that was just free: nothing listens there.
-quint16 ClosedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return 1;
-    return probe.serverPort();
 }
 
 class CliInputTest : public ::testing::Test {
@@ -101,7 +91,7 @@ TEST_F(CliInputTest, SetStoresOnlyValuesThatAreWhollyOfTheCodesType)
 TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
 {
     const QString missing = dir.filePath(QStringLiteral("missing.qcf"));
-    const QString device = QStringLiteral("tcp:127.0.0.1:%1").arg(ClosedPort());
+    const QString device = QStringLiteral("tcp:127.0.0.1:%1").arg(testsupport::ClosedPort());
     const QStringList commands[] = {
         {"show", missing},
         {"set", missing, "5", "143", "1"},
@@ -111,7 +101,7 @@ TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
         {"read", "--device", device, "--into", missing},
         {"macro", dir.filePath(QStringLiteral("NOMACRO")), "--device", device},
         {"upgrade", "--device", "tcp:127.0.0.1", "--image", dir.filePath(QStringLiteral("UPIMG.BIN")), "--access-code", "1"},
-        {"ftp", "put", "--device", "tcp:127.0.0.1", "--ftp-port", QString::number(ClosedPort()), "--access-code", "1",
+        {"ftp", "put", "--device", "tcp:127.0.0.1", "--ftp-port", QString::number(testsupport::ClosedPort()), "--access-code", "1",
          "CONFIG/X.CFG", dir.filePath(QStringLiteral("X.CFG"))},
         {"report", "show", dir.filePath(QStringLiteral("missing.RPF"))},
         {"display", "add", dir.filePath(QStringLiteral("missing.DPF")), "--line", "1", "--column", "1", "--type", "text",
@@ -138,7 +128,7 @@ TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
 
 TEST(CliTroubleTest, UnreachableDeviceAndServerFailWithTheReason)
 {
-    const QString device = QStringLiteral("tcp:127.0.0.1:%1").arg(ClosedPort());
+    const QString device = QStringLiteral("tcp:127.0.0.1:%1").arg(testsupport::ClosedPort());
     for (const QString& command : {QStringLiteral("connect"), QStringLiteral("logs")}) {
         QStringList args{command, QStringLiteral("--device"), device};
         if (command == QLatin1String("logs"))
@@ -149,7 +139,7 @@ TEST(CliTroubleTest, UnreachableDeviceAndServerFailWithTheReason)
             << qPrintable(r.err);
     }
     const CliRun updates = RunCli({QStringLiteral("check-updates"), QStringLiteral("--server"),
-                                   QStringLiteral("127.0.0.1:%1").arg(ClosedPort())});
+                                   QStringLiteral("127.0.0.1:%1").arg(testsupport::ClosedPort())});
     EXPECT_EQ(updates.exitCode, 1);
     EXPECT_TRUE(updates.err.contains(QStringLiteral("Unable to open FTP connection to server via Internet"))) << qPrintable(updates.err);
 }

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,13 +33,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-quint16 ClosedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // The command-line tool run in `dir`; killed with SIGKILL after `killAfterUs` microseconds
@@ -104,7 +96,7 @@ TEST_F(CrashSafeWriteTest, AKilledWriterLeavesTheOldOrTheNewFile)
          {QStringLiteral("lang"), QStringLiteral("set"), QStringLiteral("texts.LGF"), QStringLiteral("12"),
           QStringLiteral("Loading stopped")}},
         {"upgrade descriptor", QStringLiteral("APPINFO.DAT"), QByteArray("OLDDESC!"),
-         {QStringLiteral("upgrade"), QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1:%1").arg(ClosedPort()),
+         {QStringLiteral("upgrade"), QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1:%1").arg(testsupport::ClosedPort()),
           QStringLiteral("--image"), QStringLiteral("UPIMG.BIN"), QStringLiteral("--access-code"), QStringLiteral("1"),
           QStringLiteral("--yes")}},
         {"captured report", QStringLiteral("REPORT.TXT"), QByteArray("an older report\n"),

@@ -6,13 +6,13 @@
 #include "CUploadThread.h"
 #include "FtpServerSuite.h"
 #include "FtpSession.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,16 +41,6 @@ bool WriteLocal(const QString& path, const QByteArray& data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
-// A port on loopback where nothing listens.
-quint16 ClosedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
 }
 
 // What the owner saw of one transfer.
@@ -287,7 +277,7 @@ TEST_F(FtpTransferTest, WrongPasswordEndsAfterTheFirstAttempt)
 TEST_F(FtpTransferTest, UnreachableHostMakesThreeAttemptsThenFails)
 {
     auto* up = Make<CUploadThread>(QStringLiteral("CONFIG/X.CFG"), Local("X.CFG"));
-    up->SetPort(ClosedPort());
+    up->SetPort(testsupport::ClosedPort());
     up->SetRetryDelay(1);
     const Outcome out = RunAsOwner(up);
     EXPECT_EQ(out.errorFlag, 1);
@@ -306,7 +296,7 @@ TEST_F(FtpTransferTest, UnreachableHostMakesThreeAttemptsThenFails)
 TEST_F(FtpTransferTest, CancelDuringRetryPauseIsReportedAsCancelled)
 {
     auto* down = Make<CDownloadThread>(QStringLiteral("CONFIG/X.CFG"), Local("X.CFG"));
-    down->SetPort(ClosedPort());
+    down->SetPort(testsupport::ClosedPort());
     down->SetRetryDelay(60);
     QObject::connect(down, &CTransferThread::ProgressDetail, down, [down](const QString& text) {
         if (text.startsWith(QStringLiteral("Retrying after")))

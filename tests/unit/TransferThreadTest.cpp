@@ -3,23 +3,14 @@
 // pauses between attempts, so a stray connection attempt would fail the test's texts.
 #include "CDownloadThread.h"
 #include "CUploadThread.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-quint16 ClosedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 struct Seen {
     QStringList words;
@@ -53,7 +44,7 @@ Thread* Unreachable(const QString& remote, const QString& local)
 {
     auto* thread = new Thread;
     thread->SetDeviceDefaults(QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
-    thread->SetPort(ClosedPort());
+    thread->SetPort(testsupport::ClosedPort());
     thread->SetRetryDelay(60);
     thread->SetRemotePath(remote);
     thread->SetLocalPath(local);

@@ -10,9 +10,9 @@
 #include "CEquationDoc.h"
 #include "EquationBytes.h"
 #include "EquationPools.h"
+#include "WholeNumber.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -57,14 +57,6 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
     std::array<Slot, kSlots> cells{};
     std::array<uint32_t, kOperatorSlots> codes{kCodeIf, kCodeIf, kCodeIf, kCodeIf};
 
-    // A stored operand value as a whole number; none when it is not one or does not fit an
-    // int (a damaged image may carry any double here, and converting it would be undefined).
-    auto wholeNumber = [](double v) -> std::optional<int> {
-        if (!(v >= double(INT_MIN) && v <= double(INT_MAX)) || v != std::trunc(v))
-            return std::nullopt;
-        return int(v);
-    };
-
     auto encode = [&](int i, Slot* out) -> bool {
         const double value = operandValues[size_t(i)];
         switch (operandKinds[size_t(i)]) {
@@ -72,7 +64,7 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
             *out = Slot{};
             return true;
         case Keyword: {
-            const std::optional<int> whole = wholeNumber(value);
+            const std::optional<int> whole = WholeInt(value);
             if (!whole || *whole < 0 || *whole >= kKeywordCount)
                 return false;
             const int keyword = *whole;
@@ -111,7 +103,7 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
             return true;
         }
         case NamedRegister: {
-            const std::optional<int> n = wholeNumber(value);
+            const std::optional<int> n = WholeInt(value);
             const std::optional<uint32_t> reg = n ? TargetRegister(*n / 256, *n % 256) : std::nullopt;
             if (!reg)
                 return false;
@@ -121,7 +113,7 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
         case TempBoolOperand:
         case TempFloatOperand: {
             const bool isBool = operandKinds[size_t(i)] == TempBoolOperand;
-            const std::optional<int> n = wholeNumber(value);
+            const std::optional<int> n = WholeInt(value);
             const int position = n ? doc.FindTempDefinition(isBool ? TempBool : TempFloat, *n) : 0;
             if (position == 0)
                 return false; // no line defines it

@@ -9,6 +9,7 @@
 #include "ExchangeRow.h"
 #include "ParamEdit.h"
 #include "ValueFormat.h"
+#include "WholeNumber.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,8 +17,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
-
-#include <cmath>
 
 namespace {
 
@@ -255,11 +254,10 @@ std::optional<QString> ReadJson(const QByteArray& data, CquillTrakDoc& doc)
     const auto integer = [](const QJsonValue& v, qint64 fallback, qint64 low, qint64 high) -> std::optional<qint64> {
         if (v.isUndefined())
             return fallback;
-        const double d = v.toDouble(-1e300);
-        // In range before it is converted: converting a double no qint64 holds is undefined.
-        if (!v.isDouble() || !(d >= double(low) && d <= double(high)) || d != std::trunc(d))
+        if (!v.isDouble())
             return std::nullopt;
-        return static_cast<qint64>(d);
+        const std::optional<int64_t> whole = WholeNumberIn(v.toDouble(), low, high);
+        return whole ? std::optional<qint64>(*whole) : std::nullopt;
     };
     const std::optional<qint64> port = integer(root.value(QStringLiteral("port")), 1, INT32_MIN, INT32_MAX);
     const std::optional<qint64> address = integer(root.value(QStringLiteral("deviceAddress")), 1, 0, UINT32_MAX);

@@ -6,6 +6,7 @@
 #include "Section.h"
 #include "ValueFormat.h"
 #include "FleetUserInterface.h"
+#include "WholeNumber.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -42,11 +40,7 @@ std::optional<int> WholeNumber(const QJsonValue& value)
 {
     if (!value.isDouble())
         return std::nullopt;
-    const double d = value.toDouble();
-    // In range before it is converted: converting a double no int holds is undefined.
-    if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || d != std::trunc(d))
-        return std::nullopt;
-    return int(d);
+    return WholeInt(value.toDouble());
 }
 
 // The override's value as the document stores it: option lists and alarms take the number of
