@@ -1,25 +1,49 @@
 // A device contact on a worker thread (see BackgroundContact.h).
 #include "BackgroundContact.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <QThread>
-#include <QThreadPool>
+#include <atomic>
 #include <vector>
 
 namespace {
 
-// The futures of the contacts started and not yet seen finished. Connections on several
-// threads (a fleet run) all pass WaitForAll, so the list has its own lock.
+// A contact started and not yet reaped: its future, the thread that runs it and the flag the
+// thread sets as its very last step.
+struct RunningContact {
+    QFuture<void> future;
+    std::unique_ptr<QThread> thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+// The contacts started and not yet seen finished. Connections on several threads (a fleet
+// run) all pass WaitForAll, so the list has its own lock.
 std::mutex& RunningMutex()
 {
     static std::mutex m;
     return m;
 }
 
-std::vector<QFuture<void>>& Running()
+std::vector<RunningContact>& Running()
 {
-    static std::vector<QFuture<void>> running;
+    static std::vector<RunningContact> running;
     return running;
+}
+
+// Deletes the threads whose contact has ended; called with RunningMutex held. A finished
+// future means the contact is done, and wait() lets the thread leave its last frames before
+// its object (which holds the worker's function) goes. Reading the done flag then orders the
+// worker's last writes before the deletion in a way the thread checker sees too; it cannot
+// see inside Qt's wait.
+void ReapFinished()
+{
+    std::erase_if(Running(), [](RunningContact& r) {
+        if (!r.future.isFinished())
+            return false;
+        r.thread->wait();
+        return r.done->load(std::memory_order_acquire);
+    });
 }
 
 } // namespace
@@ -36,17 +60,27 @@ QFuture<void> BackgroundContact::Start()
     m_home = QThread::currentThread();
     auto promise = std::make_shared<QPromise<void>>();
     m_future = promise->future();
+    promise->start();
+    // A thread of its own rather than a pooled one: a contact is rare and long, and starting a
+    // thread orders everything set up here before the worker's first step, which a pool's
+    // internal queue does not show to the thread checker.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QThread> thread(QThread::create([self = shared_from_this(), promise, done]() mutable {
+        self->Run();
+        self.reset();
+        promise->finish();
+        done->store(true, std::memory_order_release);
+    }));
+    thread->setObjectName(QStringLiteral("device contact"));
     {
         std::lock_guard<std::mutex> lock(RunningMutex());
-        std::vector<QFuture<void>>& running = Running();
-        std::erase_if(running, [](const QFuture<void>& f) { return f.isFinished(); });
-        running.push_back(m_future);
+        ReapFinished();
+        thread->start();
+        Running().push_back({m_future, std::move(thread), std::move(done)});
     }
-    promise->start();
-    QThreadPool::globalInstance()->start([self = shared_from_this(), promise] {
-        self->Run();
-        promise->finish();
-    });
+    // No contact outlives the application object: its destruction waits for every one.
+    static std::once_flag waitAtExit;
+    std::call_once(waitAtExit, [] { qAddPostRoutine(&BackgroundContact::WaitForAll); });
     return m_future;
 }
 
@@ -99,10 +133,11 @@ void BackgroundContact::WaitForAll()
     std::vector<QFuture<void>> running;
     {
         std::lock_guard<std::mutex> lock(RunningMutex());
-        running = Running();
+        for (const RunningContact& r : Running())
+            running.push_back(r.future);
     }
     for (QFuture<void>& f : running)
         f.waitForFinished();
     std::lock_guard<std::mutex> lock(RunningMutex());
-    std::erase_if(Running(), [](const QFuture<void>& f) { return f.isFinished(); });
+    ReapFinished();
 }
