@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+
 namespace {
 
 const QString kContacting = QStringLiteral("Attempting to contact Corvantix.net Liquid ...");
@@ -342,6 +346,39 @@ TEST(DeviceConnectionTest, WhatNeedsTheLinkWaitsForTheContactInTheBackground)
     BackgroundContact::WaitForAll();
     EXPECT_EQ(doc.connectionState, stateBefore);
     EXPECT_EQ(goneUi.paneMessages, std::vector<QString>{kContacting});
+}
+
+TEST(DeviceConnectionTest, TheApplicationObjectWaitsForAContactStillRunningWhenItGoes)
+{
+    // A contact whose link takes a while to open is still running when its connection and
+    // then the application object go away; the application object's end waits for it, so
+    // no worker is left running into the program's own teardown. Twice, since a second
+    // application object in the same process must wait as well.
+    for (int round = 0; round < 2; ++round) {
+        int argc = 1;
+        char name[] = "quarrant_unit_tests";
+        char* argv[] = {name, nullptr};
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+        FakeDevice device;
+        CquillTrakDoc doc;
+        ScriptedUserInterface ui;
+        std::atomic<bool> opening = false;
+        std::atomic<bool> linkMade = false;
+        auto connection = std::make_unique<DeviceConnection>(doc, ui);
+        connection->SetLinkFactory([&device, &opening, &linkMade] {
+            opening = true;
+            QThread::msleep(300);
+            linkMade = true;
+            return std::make_unique<FakeLink>(device);
+        });
+        connection->ConnectInBackground(true, nullptr);
+        while (!opening)
+            QThread::yieldCurrentThread();
+        connection.reset();
+        EXPECT_FALSE(linkMade) << "round " << round;
+        app.reset();
+        EXPECT_TRUE(linkMade) << "round " << round;
+    }
 }
 
 TEST(DocumentCommandTest, EnableRulesByState)

@@ -33,16 +33,18 @@ std::vector<RunningContact>& Running()
 
 // Deletes the threads whose contact has ended; called with RunningMutex held. A finished
 // future means the contact is done, and wait() lets the thread leave its last frames before
-// its object (which holds the worker's function) goes. Reading the done flag then orders the
-// worker's last writes before the deletion in a way the thread checker sees too; it cannot
-// see inside Qt's wait.
+// its object (which holds the worker's function) goes. The done flag is always set by then;
+// reading it orders the worker's last writes before the deletion in a way the thread checker
+// sees too, as it cannot see inside Qt's wait.
 void ReapFinished()
 {
     std::erase_if(Running(), [](RunningContact& r) {
         if (!r.future.isFinished())
             return false;
         r.thread->wait();
-        return r.done->load(std::memory_order_acquire);
+        const bool done = r.done->load(std::memory_order_acquire);
+        Q_ASSERT(done);
+        return true;
     });
 }
 
@@ -78,9 +80,11 @@ QFuture<void> BackgroundContact::Start()
         thread->start();
         Running().push_back({m_future, std::move(thread), std::move(done)});
     }
-    // No contact outlives the application object: its destruction waits for every one.
-    static std::once_flag waitAtExit;
-    std::call_once(waitAtExit, [] { qAddPostRoutine(&BackgroundContact::WaitForAll); });
+    // No contact outlives the application object: its destruction waits for every one. An
+    // application object runs its routines once and drops them, so the routine is put back
+    // (once) for whichever application object comes next.
+    qRemovePostRoutine(&BackgroundContact::WaitForAll);
+    qAddPostRoutine(&BackgroundContact::WaitForAll);
     return m_future;
 }
 

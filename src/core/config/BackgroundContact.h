@@ -1,14 +1,14 @@
-// One device contact run on a worker thread of its own, so the thread that
-// starts it (the desktop's) keeps serving its events. The worker makes a new link, runs the
-// DeviceContact on it and, when done, hands the link's port over to the starting thread, so
-// the link is used afterwards exactly as one made there.
+// One device contact run on a worker thread of its own, so the thread that starts it (the
+// desktop's) keeps serving its events. The worker makes a new link, runs the DeviceContact on
+// it and, when done, hands the link's port over to the starting thread, so the link is used
+// afterwards exactly as one made there.
 //
 // Invariants: the link is only ever touched by the thread its port belongs to: the worker
 // until the hand-over, the starting thread after it. An abandoned contact (its owner went
 // away) is finished and its link closed by whichever thread holds the link at that moment; it
 // never reaches anyone. Every contact's thread is waited for when the application object is
-// destroyed (and by WaitForAll), so no contact outlives it. Start, Wait, TakeLink and Abandon are called
-// on the starting thread only; WaitForAll on any thread.
+// destroyed (and by WaitForAll), so no contact outlives it. Start, Wait, TakeLink and Abandon
+// are called on the starting thread only; WaitForAll on any thread.
 #pragma once
 
 #include "DeviceContact.h"
