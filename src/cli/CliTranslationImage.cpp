@@ -11,7 +11,10 @@ bool BuildTranslationImageFile(const QString& docPath, QByteArray* image, QStrin
     CTranslation doc;
     if (!doc.OpenFile(docPath, ui, error))
         return false;
-    *image = *TranslationImage::Build(doc);
+    std::optional<QByteArray> built = TranslationImage::Build(doc, {}, error);
+    if (!built)
+        return false;
+    *image = std::move(*built);
     return true;
 }
 

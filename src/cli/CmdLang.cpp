@@ -10,6 +10,7 @@
 #include "CliDeviceSession.h"
 #include "CquillTrakDoc.h"
 #include "TranslationCharset.h"
+#include "TranslationImage.h"
 #include "TranslationTransfer.h"
 #include "exchange/TranslationExchange.h"
 
@@ -171,6 +172,8 @@ int LangSet(const QStringList& args, CliContext& ctx)
         Encode(ctx, doc.Charset(), QStringLiteral("translation %1").arg(index), positional[2]);
     if (!bytes)
         return ExitFailure;
+    if (const QString refusal = TranslationImage::ChangeRefusal(doc, index, *bytes); !refusal.isEmpty())
+        return Fail(ctx, refusal);
     if (!BackUpIfUpgraded(positional[0], doc, ui))
         return ExitFailure;
     doc.SetTranslation(index, *bytes);
@@ -355,9 +358,11 @@ int LangSend(const QStringList& args, CliContext& ctx)
     CTranslation doc;
     if (const int rc = LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
         return rc;
-    // An empty translation is refused before the device is contacted.
-    DeviceConnection* connection = doc.AllEmpty() ? nullptr : command.Contact();
-    if (!doc.AllEmpty() && !connection)
+    // An empty translation, or one the device cannot hold, is refused before the device is
+    // contacted.
+    const bool refused = doc.AllEmpty() || !TranslationImage::BoundRefusal(doc.Translations()).isEmpty();
+    DeviceConnection* connection = refused ? nullptr : command.Contact();
+    if (!refused && !connection)
         return ExitFailure;
     // The image is built beside nothing of the user's: in a folder of its own, removed after.
     QTemporaryDir folder;

@@ -203,3 +203,43 @@ TEST(LangCliTest, OtherFirmwareRevisionIsRefused)
             << qPrintable(r.err);
     }
 }
+
+// Texts the device image cannot hold are refused at every way in, naming the row, and nothing
+// is written: the document, an image or a device (the send stops before any contact).
+TEST(LangCliTest, TextsBeyondTheDeviceImageAreRefusedNamingTheRow)
+{
+    QTemporaryDir dir;
+    const QString lgf = dir.filePath(QStringLiteral("de.LGF"));
+    ASSERT_EQ(Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf}).exitCode, 0);
+    const QByteArray saved = ReadAll(lgf);
+    // A document already too long (as an older program could write it) and its exchange file.
+    const QString longLgf = dir.filePath(QStringLiteral("long.LGF"));
+    CTranslation doc;
+    doc.SetTranslation(1200, QByteArray(70000, 'x'));
+    ASSERT_TRUE(doc.SaveFile(longLgf));
+    const QString longCsv = dir.filePath(QStringLiteral("long.csv"));
+    ASSERT_EQ(Quarrant({QStringLiteral("lang"), QStringLiteral("export"), longLgf, QStringLiteral("-o"), longCsv}).exitCode, 0);
+    const QString image = dir.filePath(QStringLiteral("LANGUAGE.CFG"));
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("7"), QString(100000, QLatin1Char('y'))},
+         "translation 7 does not fit the device image"},
+        {{QStringLiteral("lang"), QStringLiteral("import"), lgf, longCsv}, "line 1202: translation 1200 does not fit"},
+        {{QStringLiteral("image"), QStringLiteral("build"), longLgf, QStringLiteral("-o"), image},
+         "translation 1200 does not fit"},
+        {{QStringLiteral("lang"), QStringLiteral("send"), longLgf, QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1:1"),
+          QStringLiteral("--access-code"), QStringLiteral("1")},
+         "translation 1200 does not fit"},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = Quarrant(c.args);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.mid(0, 2).join(QLatin1Char(' ')));
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
+        EXPECT_FALSE(r.err.contains(QStringLiteral("does not answer"))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(ReadAll(lgf), saved);
+    EXPECT_FALSE(QFile::exists(image));
+}

@@ -302,6 +302,56 @@ TEST(TranslationTest, ClosingByteIsTakenWhateverItHolds)
     EXPECT_EQ(*TranslationImage::Build(doc), canonical);
 }
 
+// The builder holds the reader's bound: texts of 65000 bytes with their NULs build and read
+// back; one byte more is refused at every way in (set, build, import), naming the row, and a
+// change that only shortens a document already too long is taken.
+TEST(TranslationTest, TextsBeyondTheWorkBufferAreRefusedNamingTheRow)
+{
+    const int fits = TranslationImage::kWorkBufferSize - 1581; // with the 1581 NULs
+    const struct {
+        const char* name;
+        int row;
+        int length;
+        int refusedRow; // -1: taken
+    } cases[] = {
+        {"exactly full", 3, fits, -1},
+        {"one byte more", 3, fits + 1, 3},
+        {"far beyond, last row", 1580, 100000, 1580},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text(c.length, 'x');
+        const QString named = QStringLiteral("translation %1 does not fit the device image").arg(c.refusedRow);
+        CTranslation doc;
+        const QString change = TranslationImage::ChangeRefusal(doc, c.row, text);
+        EXPECT_EQ(change.isEmpty(), c.refusedRow < 0) << qPrintable(change);
+
+        doc.SetTranslation(c.row, text);
+        CTranslation imported;
+        QString error;
+        const bool taken = TranslationExchange::Import(imported, TranslationExchange::Export(doc, TranslationExchange::Format::Csv),
+                                                       TranslationExchange::Format::Csv, &error);
+        EXPECT_EQ(taken, c.refusedRow < 0) << qPrintable(error);
+
+        QString refusal;
+        const std::optional<QByteArray> image = TranslationImage::Build(doc, {}, &refusal);
+        if (c.refusedRow < 0) {
+            ASSERT_TRUE(image);
+            TranslationImage::Contents back;
+            EXPECT_EQ(TranslationImage::Parse(QByteArrayView(*image), &back), TranslationImage::ParseError::None);
+            continue;
+        }
+        EXPECT_FALSE(image);
+        EXPECT_TRUE(change.startsWith(named)) << qPrintable(change);
+        EXPECT_TRUE(refusal.startsWith(named)) << qPrintable(refusal);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("line %1: ").arg(c.row + 2) + named)) << qPrintable(error);
+        EXPECT_TRUE(imported.AllEmpty());
+        // Too long already: a shorter text is taken, a longer one is not.
+        EXPECT_TRUE(TranslationImage::ChangeRefusal(doc, c.row, text.left(10)).isEmpty());
+        EXPECT_FALSE(TranslationImage::ChangeRefusal(doc, c.row == 0 ? 1 : 0, "y").isEmpty());
+    }
+}
+
 TEST(TranslationTest, DumpOfAnEmptyDocumentIsRefused)
 {
     ScriptedUserInterface ui;

@@ -4,9 +4,10 @@
 #include "CTranslation.h"
 #include "LiteralTable.h"
 #include "translation/TranslationCharset.h"
+#include "translation/TranslationImage.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -306,7 +307,7 @@ bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Form
         return false;
 
     QList<QByteArray> texts = doc.Translations();
-    QSet<int> seen;
+    QHash<int, int> lineOf; // index -> the line of its row
     int count = 0;
     for (const Row& row : rows) {
         bool ok = false;
@@ -317,11 +318,11 @@ bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Form
                                             .arg(CTranslation::kShownCount - 1));
             return false;
         }
-        if (seen.contains(index)) {
+        if (lineOf.contains(index)) {
             *error = RowError(row.line, QStringLiteral("index %1 appears twice").arg(index));
             return false;
         }
-        seen.insert(index);
+        lineOf[index] = row.line;
         // The original column ties the row to its literal; a file made for another literal
         // table (or with shifted rows) must not land translations on the wrong texts.
         if (row.original != LiteralText(index)) {
@@ -342,6 +343,14 @@ bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Form
             texts[index] = *bytes;
             ++count;
         }
+    }
+    // Texts the device image cannot hold are refused here rather than at the dump; a file
+    // that only shortens a document already too long is taken.
+    if (const int over = TranslationImage::RowOverBound(texts);
+        over >= 0 && TranslationImage::TextBytes(texts) > TranslationImage::TextBytes(doc.Translations())) {
+        const QString refusal = TranslationImage::BoundRefusal(texts);
+        *error = lineOf.contains(over) ? RowError(lineOf[over], refusal) : refusal;
+        return false;
     }
     if (count > 0) {
         doc.SetTranslations(std::move(texts));

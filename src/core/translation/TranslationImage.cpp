@@ -7,8 +7,71 @@
 
 #include <QIODevice>
 
-std::optional<QByteArray> TranslationImage::Build(const CTranslation& doc, const TextStep& step)
+namespace {
+
+// A text as the image holds it: up to its first NUL.
+QByteArrayView ImageText(const QByteArray& text)
 {
+    const qsizetype nul = text.indexOf('\0');
+    return nul >= 0 ? QByteArrayView(text).first(nul) : QByteArrayView(text);
+}
+
+QString OverBound(int row, qsizetype bytes)
+{
+    return QStringLiteral("translation %1 does not fit the device image: the texts would take %2 bytes, the image "
+                          "holds %3")
+        .arg(row)
+        .arg(bytes)
+        .arg(TranslationImage::kWorkBufferSize);
+}
+
+} // namespace
+
+qsizetype TranslationImage::TextBytes(const QList<QByteArray>& texts)
+{
+    qsizetype bytes = 0;
+    for (int i = 0; i < CTranslation::kShownCount && i < texts.size(); ++i)
+        bytes += ImageText(texts[i]).size() + 1;
+    return bytes;
+}
+
+int TranslationImage::RowOverBound(const QList<QByteArray>& texts)
+{
+    qsizetype bytes = 0;
+    for (int row = 0; row < CTranslation::kShownCount && row < texts.size(); ++row) {
+        bytes += ImageText(texts[row]).size() + 1;
+        if (bytes > kWorkBufferSize)
+            return row;
+    }
+    return -1;
+}
+
+QString TranslationImage::BoundRefusal(const QList<QByteArray>& texts)
+{
+    const int row = RowOverBound(texts);
+    return row < 0 ? QString() : OverBound(row, TextBytes(texts));
+}
+
+QString TranslationImage::ChangeRefusal(const CTranslation& doc, int row, const QByteArray& text)
+{
+    const QList<QByteArray>& texts = doc.Translations();
+    if (row < 0 || row >= CTranslation::kShownCount)
+        return QString();
+    const qsizetype oldSize = ImageText(texts[row]).size();
+    const qsizetype newSize = ImageText(text).size();
+    const qsizetype total = TextBytes(texts) - oldSize + newSize;
+    if (newSize <= oldSize || total <= kWorkBufferSize)
+        return QString();
+    return OverBound(row, total);
+}
+
+std::optional<QByteArray> TranslationImage::Build(const CTranslation& doc, const TextStep& step, QString* refusal)
+{
+    if (QString why = BoundRefusal(doc.Translations()); !why.isEmpty()) {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    }
     QByteArray image;
     QByteArray name = doc.Name().left(kNameSize - 1);
     name.resize(kNameSize, '\0');
@@ -18,9 +81,7 @@ std::optional<QByteArray> TranslationImage::Build(const CTranslation& doc, const
     ReverseBytes(word, &charset, 2);
     image.append(word, 2);
     for (int i = 0; i < CTranslation::kShownCount; ++i) {
-        const QByteArray& text = doc.Translations()[i];
-        const qsizetype nul = text.indexOf('\0');
-        image.append(nul >= 0 ? text.left(nul) : text);
+        image.append(ImageText(doc.Translations()[i]));
         image.append('\0');
         if (step && !step())
             return std::nullopt;

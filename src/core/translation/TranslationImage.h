@@ -8,6 +8,9 @@
 // further; nothing beyond the largest possible image is ever read. The byte after the texts is
 // read as the device's reader reads it, whatever it holds: the CRC covers it and the texts are
 // complete before it, so the builder's NUL there is the only form it ever takes again.
+// The same bound is held on the way in: texts that would not fit are refused when they are
+// set, imported or built, with the row at which they pass it, so no image is ever made that
+// its own reader must refuse.
 #pragma once
 
 #include <QByteArray>
@@ -39,9 +42,23 @@ public:
         QList<QByteArray> texts; // 1581
     };
 
-    // The image of a document; nullopt when cancelled. A text is written up to its first NUL,
-    // which would otherwise end it early on the device and shift every later text.
-    static std::optional<QByteArray> Build(const CTranslation& doc, const TextStep& step = {});
+    // The image of a document; nullopt when cancelled, or with *refusal set when the texts do
+    // not fit the work buffer. A text is written up to its first NUL, which would otherwise
+    // end it early on the device and shift every later text.
+    static std::optional<QByteArray> Build(const CTranslation& doc, const TextStep& step = {},
+                                           QString* refusal = nullptr);
+
+    // What the shown texts (0..1580) take of the work buffer: each up to its first NUL, and
+    // the NUL.
+    static qsizetype TextBytes(const QList<QByteArray>& texts);
+    // -1 when the texts fit the work buffer; otherwise the first row at which they pass it.
+    static int RowOverBound(const QList<QByteArray>& texts);
+    // Empty when the texts fit the work buffer; otherwise the refusal, naming that row.
+    static QString BoundRefusal(const QList<QByteArray>& texts);
+    // Empty when text may become row's translation in doc; otherwise the refusal, naming the
+    // row. A change that does not lengthen the texts is never refused, so a document that is
+    // already too long can be shortened row by row.
+    static QString ChangeRefusal(const CTranslation& doc, int row, const QByteArray& text);
 
     // Parses image bytes. The message of a failure comes from ErrorText (empty for a
     // cancellation, which fails silently).

@@ -92,6 +92,11 @@ TranslationTransfer::Outcome TranslationTransfer::Dump(const CTranslation& doc, 
         m_ui.MessageBox(QStringLiteral("No entries defined... nothing to download"));
         return Outcome::Stopped;
     }
+    // Texts the device cannot hold are refused before the device is asked anything.
+    if (const QString refusal = TranslationImage::BoundRefusal(doc.Translations()); !refusal.isEmpty()) {
+        m_ui.MessageBox(refusal, QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        return Outcome::Failed;
+    }
     if (!DeviceUsable(connection))
         return Outcome::Stopped;
     const std::optional<QString> accessCode = m_ui.AskAccessCode(QStringLiteral("Enter Access Code"));

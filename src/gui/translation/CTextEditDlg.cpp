@@ -45,6 +45,10 @@ void CTextEditDlg::accept()
                                  .arg(TranslationCharset::RefusalText(m_charset, text, bad)));
         return;
     }
+    if (const QString refusal = m_check ? m_check(*bytes) : QString(); !refusal.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Edit Text"), QStringLiteral("The new text cannot be stored: %1.").arg(refusal));
+        return;
+    }
     m_bytes = *bytes;
     QDialog::accept();
 }

@@ -1,11 +1,13 @@
 // "Edit Text": one literal ("Original Text:", read-only) and its translation ("New Text:"),
 // both multi-line in the translation's font. OK is accepted only when every character of the
-// new text can be stored in the translation's character set; otherwise a message says which
-// one cannot, and the dialog stays open.
+// new text can be stored in the translation's character set and passes the check it was
+// given (the device image's bound); otherwise a message says why, and the dialog stays open.
 #pragma once
 
 #include <QByteArray>
 #include <QDialog>
+
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -16,6 +18,10 @@ public:
 
     CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
                  QWidget* parent = nullptr);
+
+    // Asked on OK with the new text in the character set: a refusal keeps the dialog open.
+    using TextCheck = std::function<QString(const QByteArray&)>;
+    void SetTextCheck(TextCheck check) { m_check = std::move(check); }
 
     // The new text in the character set; valid after OK.
     QByteArray NewText() const { return m_bytes; }
@@ -30,4 +36,5 @@ private:
     QPlainTextEdit* m_original = nullptr;
     QPlainTextEdit* m_new = nullptr;
     QByteArray m_bytes;
+    TextCheck m_check;
 };

@@ -7,6 +7,7 @@
 
 #include "CTranslation.h"
 #include "LiteralTable.h"
+#include "TranslationImage.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -93,6 +94,7 @@ void CTransView::EditRow(int row)
     if (row < 0 || row >= CTranslation::kShownCount)
         return;
     CTextEditDlg dlg(LiteralText(row), m_doc.TranslationText(row), m_doc.Charset(), font(), this);
+    dlg.SetTextCheck([this, row](const QByteArray& text) { return TranslationImage::ChangeRefusal(m_doc, row, text); });
     if (dlg.exec() != QDialog::Accepted || dlg.NewText() == m_doc.Translation(row))
         return;
     m_doc.SetTranslation(row, dlg.NewText());
