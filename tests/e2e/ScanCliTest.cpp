@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::CliOptions;
 using testsupport::CliRun;
 using testsupport::RunCli;
 
@@ -76,6 +77,24 @@ TEST(ScanCliTest, BadArgumentsAndPorts)
     for (const QStringList& args : usage) {
         const CliRun r = RunCli(args);
         EXPECT_EQ(r.exitCode, 2) << qPrintable(args.join(QLatin1Char(' '))) << qPrintable(r.err);
+    }
+    // Ranges that name no device, and one that ends at the top of the address space, are
+    // refused at once.
+    const struct {
+        const char* range;
+        const char* message;
+    } refused[] = {
+        {"tcp:255.255.255.0-255.255.255.255", "broadcast address 255.255.255.255"},
+        {"tcp:255.255.255.250-255", "broadcast address 255.255.255.255"},
+        {"tcp:0.0.0.0-0.0.0.3", "the address 0.0.0.0"},
+        {"tcp:10.0.0.0-10.0.4.0", "more than 1024 addresses"},
+    };
+    for (const auto& c : refused) {
+        CliOptions options;
+        options.timeoutMs = 20000;
+        const CliRun r = RunCli({QStringLiteral("scan"), QStringLiteral("--device"), QLatin1String(c.range)}, options);
+        EXPECT_EQ(r.exitCode, 2) << c.range << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << c.range << qPrintable(r.err);
     }
     const CliRun missing = RunCli({QStringLiteral("scan"), QStringLiteral("--device"), QStringLiteral("/nonexistent/tty")});
     EXPECT_EQ(missing.exitCode, 1);

@@ -60,12 +60,18 @@ std::optional<QList<DeviceAddress>> LineScan::ParseRange(const QString& text, QS
         return fail(QStringLiteral("the range %1 ends before it starts").arg(text));
     if (to - from >= static_cast<quint32>(kMaxRange))
         return fail(QStringLiteral("the range %1 holds more than %2 addresses").arg(text, QString::number(kMaxRange)));
+    // No device is reached at the "any" address (it means this host) or at the broadcast address.
+    if (from == 0)
+        return fail(QStringLiteral("the range %1 holds the address 0.0.0.0, which names no device").arg(text));
+    if (to == 0xFFFFFFFFu)
+        return fail(QStringLiteral("the range %1 holds the broadcast address 255.255.255.255, which names no device").arg(text));
     const QString port = m.captured(3).isEmpty() ? QString() : QLatin1Char(':') + m.captured(3);
     QList<DeviceAddress> hosts;
-    for (quint32 a = from; a <= to; ++a) {
+    // Counted rather than compared with the last address, which could be the top of the space.
+    for (quint32 n = 0; n <= to - from; ++n) {
         QString why;
         std::optional<DeviceAddress> address =
-            DeviceAddress::Parse(QStringLiteral("tcp:") + QHostAddress(a).toString() + port, &why);
+            DeviceAddress::Parse(QStringLiteral("tcp:") + QHostAddress(from + n).toString() + port, &why);
         if (!address)
             return fail(why);
         hosts << *address;

@@ -20,7 +20,8 @@ public:
     static constexpr int kDefaultJobs = 32;
 
     // "tcp:A.B.C.D-A.B.C.E[:PORT]" or "tcp:A.B.C.D-E[:PORT]": the addresses from the first to
-    // the last, both included (at most kMaxRange). nullopt with *error when the text is no range.
+    // the last, both included (at most kMaxRange). nullopt with *error when the text is no range
+    // or holds 0.0.0.0 or 255.255.255.255.
     static std::optional<QList<DeviceAddress>> ParseRange(const QString& text, QString* error);
 
     // Asks units first..last (0..99) on the serial line of line. Fails (nullopt with *error)
