@@ -102,11 +102,15 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
         return limits.Expired() == CliMacroLimits::Limit::Run ? kExitRunTimeout : ExitFailure;
     };
 
+    // Ctrl+C aborts from the PLAY on: SHELL lines at the macro's top run with it.
+    CliMacroAbort abort(terminal);
     limits.Start();
-    terminal.SubmitTypedLine(QStringLiteral("PLAY ") + parser.positionalArguments().front());
-    // SHELL lines at the macro's top run with its PLAY, and a limit may end them.
+    abort.SubmitTypedLine(QStringLiteral("PLAY ") + parser.positionalArguments().front());
+    // A limit or an interrupt may end those SHELL lines.
     if (limits.Expired() != CliMacroLimits::Limit::None)
         return endedByLimit();
+    if (terminal.LastRunAborted())
+        return Fail(ctx, QStringLiteral("Macro aborted by user"));
     if (!terminal.MacroRunning()) {
         // The console already showed "Error executing ..."; a file that is not there at all
         // is a mistake in the command line.
@@ -118,7 +122,6 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     if (parser.isSet(log) && !terminal.Log().Open(parser.value(log)))
         return Fail(ctx, QStringLiteral("cannot create the log file %1").arg(parser.value(log)));
 
-    CliMacroAbort abort(terminal);
     abort.RunMacros([&limits] { return limits.BeforeLine(); });
     if (limits.Expired() != CliMacroLimits::Limit::None)
         return endedByLimit();

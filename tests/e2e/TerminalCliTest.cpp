@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -222,6 +223,57 @@ TEST_F(TerminalCliTest, TimeLimitsEndARunAtTheLineTheyPassedAndKeepItsLog)
         EXPECT_TRUE(log.endsWith("\r\n")) << log.constData();
         const QByteArray logged = QByteArray(log.mid(log.indexOf("\r\n") + 2)).replace("\r\n", "\n");
         EXPECT_TRUE(logged.startsWith(r.out.mid(r.out.indexOf('\n') + 1))) << logged.constData();
+    }
+}
+
+// A run ended by its time limit or by Ctrl+C ends what its SHELL line started too: a program
+// the shell runs in the background while it waits must not outlive the run.
+TEST_F(TerminalCliTest, AnEndedRunEndsWhatItsShellLineStarted)
+{
+    Start();
+    // At the top of the file, where the SHELL line runs with the PLAY itself.
+    WriteFile(m_dir, QStringLiteral("BG.MAC"), "SHELL sleep 60 & echo $! > child.pid; wait\nECHO never\n");
+    const struct {
+        const char* name;
+        QStringList limits;
+        bool interrupt;
+        int exitCode;
+    } cases[] = {
+        {"run timeout", {"--run-timeout", "1"}, false, 3},
+        {"Ctrl+C", {}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_dir.filePath(QStringLiteral("child.pid")));
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.start(testsupport::CliPath(), QStringList{QStringLiteral("macro"), QStringLiteral("BG")} + c.limits + Device());
+        ASSERT_TRUE(p.waitForStarted());
+        p.closeWriteChannel();
+        // The child's number, once the shell has written it.
+        pid_t child = 0;
+        for (int i = 0; i < 200 && child <= 0; ++i) {
+            p.waitForFinished(50);
+            child = pid_t(ReadFile(m_dir, QStringLiteral("child.pid")).trimmed().toInt());
+        }
+        ASSERT_GT(child, 0);
+        if (c.interrupt)
+            ::kill(pid_t(p.processId()), SIGINT);
+        if (!p.waitForFinished(20000))
+            p.kill();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << p.readAllStandardError().constData();
+        // A killed process may linger a moment before it is gone (or left a zombie).
+        const auto alive = [child] {
+            if (::kill(child, 0) != 0)
+                return false;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            return !stat.open(QIODevice::ReadOnly) || !stat.readAll().contains(") Z ");
+        };
+        for (int i = 0; i < 100 && alive(); ++i)
+            QThread::msleep(50);
+        EXPECT_FALSE(alive());
+        if (alive())
+            ::kill(child, SIGKILL);
     }
 }
 

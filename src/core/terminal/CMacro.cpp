@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Far more than any macro typed or recorded; a larger file is not loaded.
@@ -207,12 +212,19 @@ int CMacro::Shell(const QString& line)
 #ifdef Q_OS_WIN
     process.start(QStringLiteral("cmd"), {QStringLiteral("/c"), line.mid(6)});
 #else
+    // The command leads a session (and so a process group) of its own: an abort ends it with
+    // everything it started, and an interrupt typed at the terminal reaches this program,
+    // which aborts the macro, rather than the command alone.
+    process.setChildProcessModifier([] { ::setsid(); });
     process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line.mid(6)});
 #endif
     if (!process.waitForStarted(-1))
         return 1;
     while (!process.waitForFinished(50) && process.state() != QProcess::NotRunning) {
         if (m_pump && m_pump()) {
+#ifndef Q_OS_WIN
+            ::kill(-pid_t(process.processId()), SIGKILL);
+#endif
             process.kill();
             process.waitForFinished(5000);
             break;
