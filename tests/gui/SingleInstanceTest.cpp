@@ -5,9 +5,20 @@
 #include "app/CSingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <iostream>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 TEST(SingleInstanceTest, ASecondStartHandsOverItsFileOrAnEmptyRequest)
 {
@@ -55,3 +66,59 @@ TEST(SingleInstanceTest, OnlyTheUserMayConnectAndAnEndlessRequestIsDropped)
     ASSERT_TRUE(spy.count() > 0 || spy.wait(5000));
     EXPECT_EQ(spy.takeFirst().at(0).toString(), QStringLiteral("/tmp/after.qcf"));
 }
+
+#ifdef Q_OS_UNIX
+// The rendezvous is the user's own: in the runtime folder (0700), named by the user id whatever
+// the environment says, and a socket or folder of another user is neither used nor replaced.
+TEST(SingleInstanceTest, TheRendezvousIsTheUsersOwn)
+{
+    const QByteArray savedUser = qgetenv("USER");
+    qputenv("USER", "someone-else");
+    const QString name = CSingleInstance::DefaultName();
+    qputenv("USER", savedUser);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    EXPECT_EQ(name, runtime + QStringLiteral("/quarrant-liquid-%1").arg(::getuid()));
+    EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, 0);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const bool root = ::getuid() == 0;
+    const struct {
+        const char* name;
+        QFileDevice::Permissions folder;
+        bool foreignSocket; // the socket file belongs to another user (needs root to make)
+        bool usable;
+    } cases[] = {
+        {"own folder", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, false, true},
+        {"folder others may enter",
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+             | QFileDevice::ExeOther,
+         false, false},
+        {"another user's socket", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner, true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreignSocket && !root) {
+            std::cout << "[  NOTE    ] not root: the case of another user's socket is skipped\n";
+            continue;
+        }
+        const QString folder = dir.filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folder));
+        const QString socket = folder + QStringLiteral("/instance");
+        QLocalServer other;
+        if (c.foreignSocket) {
+            // Someone else listens there: nothing is handed to it, and its socket stays.
+            ASSERT_TRUE(other.listen(socket));
+            ASSERT_EQ(::chown(QFile::encodeName(socket).constData(), 65534, 65534), 0);
+        }
+        CSingleInstance running;
+        EXPECT_EQ(running.Listen(socket), c.usable);
+        EXPECT_EQ(CSingleInstance::HandOver(socket, QStringLiteral("/tmp/a.qcf")), c.usable);
+        if (c.foreignSocket) {
+            EXPECT_EQ(QFileInfo(socket).ownerId(), 65534u);
+        }
+    }
+}
+#endif

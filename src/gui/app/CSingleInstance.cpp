@@ -3,8 +3,17 @@
 
 #include "InstanceRequest.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSharedPointer>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,14 +29,47 @@ CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent)
 
 QString CSingleInstance::DefaultName()
 {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
+#ifdef Q_OS_UNIX
+    // The user's runtime folder, which no one else may enter, and the user id, which no
+    // environment can change.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QStringLiteral("quarrant-liquid-%1").arg(::getuid()));
+#else
+    QString user = qEnvironmentVariable("USERNAME");
     return QStringLiteral("quarrant.net-%1").arg(user);
+#endif
+}
+
+bool CSingleInstance::Trusted(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    // A bare name lives in the shared temporary folder, which only the socket's owner says
+    // anything about; a path's folder must be the user's alone.
+    const bool bare = !name.startsWith(QLatin1Char('/'));
+    const QString path = bare ? QDir(QDir::tempPath()).filePath(name) : name;
+    struct stat info {};
+    if (!bare) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
+        if (::lstat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+            || (info.st_mode & 077) != 0)
+            return false;
+    }
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true; // nobody there yet
+    return S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
+#else
+    return true;
+#endif
 }
 
 bool CSingleInstance::HandOver(const QString& name, const QString& filePath)
 {
+    if (!Trusted(name))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
@@ -49,6 +91,8 @@ bool CSingleInstance::HandOverUpdateCheck(const QString& name)
 CSingleInstance::PrintHandOver CSingleInstance::HandOverPrint(const QString& name, const QString& filePath,
                                                              const QString& target, QString* error)
 {
+    if (!Trusted(name))
+        return PrintHandOver::NoInstance;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
@@ -78,6 +122,9 @@ QByteArray CSingleInstance::AnswerPrintRequest(const InstanceRequest& request)
 
 bool CSingleInstance::Listen(const QString& name)
 {
+    // Another user's socket (or folder) is never used, nor removed.
+    if (!Trusted(name))
+        return false;
     // Only this user's later starts may hand over files or print requests.
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (m_server.listen(name))

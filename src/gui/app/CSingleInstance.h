@@ -5,6 +5,9 @@
 // fields percent-encoded (an open request is an absolute path or empty, so it never starts
 // with a tab); the running instance prints and answers "ok" or "error\t<encoded text>".
 // The line "\tcheck-updates" enables Check for Updates in the running instance.
+// On Unix the socket lives in the user's runtime folder (mode 0700), named by the user id; a
+// socket (or folder) that another user owns is neither connected to nor replaced, so no other
+// local user can take the rendezvous or receive this user's files.
 #pragma once
 
 #include <QLocalServer>
@@ -18,8 +21,11 @@ class CSingleInstance : public QObject {
 public:
     explicit CSingleInstance(QObject* parent = nullptr);
 
-    // The socket name of the current user's instance.
+    // The socket of the current user's instance; empty when the user has no runtime folder.
     static QString DefaultName();
+    // False when name must not be used: empty, or (Unix) a socket that is not the user's own
+    // or a folder that others may enter.
+    static bool Trusted(const QString& name);
 
     // Sends the file name (may be empty) to a running instance; true when one took it.
     static bool HandOver(const QString& name, const QString& filePath);
