@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """FTP side of a simulated device, on pyftpdlib.
 
-Two accounts share one access code as password:
+Two accounts share one access code as password, taken from the first line of the file given
+with --access-code-file or else from the environment variable QUARRANT_ACCESS_CODE, never from
+the command line, which every local user can read:
   "Quarrant"  - home ROOT, which always holds the folder "CONFIG" for definition files;
   "Corvantix" - home ROOT/firmware, where firmware files are uploaded.
 
@@ -29,6 +31,7 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 FULL_RIGHTS = "elradfmwMT"
+CODE_VARIABLE = "QUARRANT_ACCESS_CODE"
 
 
 def parse_args(argv):
@@ -36,7 +39,9 @@ def parse_args(argv):
     parser.add_argument("--host", default="127.0.0.1", help="address to bind (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=0, help="port, 0 for an ephemeral one")
     parser.add_argument("--root", required=True, help="device file system root")
-    parser.add_argument("--access-code", required=True, help="password of both accounts")
+    parser.add_argument("--access-code-file", default=None,
+                        help="file whose first line is the password of both accounts "
+                             "(default: the environment variable " + CODE_VARIABLE + ")")
     parser.add_argument("--auth-failed-timeout", type=float, default=3.0,
                         help="seconds before a refused login is answered")
     parser.add_argument("--idle-timeout", type=int, default=300,
@@ -48,6 +53,22 @@ def parse_args(argv):
     parser.add_argument("--exit-with-stdin", action="store_true",
                         help="stop when standard input reaches end of file")
     return parser.parse_args(argv)
+
+
+def read_access_code(args):
+    """The access code, or None when neither the file nor the environment holds one."""
+    if args.access_code_file:
+        try:
+            with open(args.access_code_file, encoding="utf-8") as f:
+                code = f.readline().rstrip("\r\n")
+        except OSError as error:
+            logging.error("cannot read the access code file: %s", error)
+            return None
+    else:
+        code = os.environ.get(CODE_VARIABLE, "")
+    # Upload commands must not inherit it.
+    os.environ.pop(CODE_VARIABLE, None)
+    return code or None
 
 
 def run_upload_command(command, path, user):
@@ -63,7 +84,7 @@ def run_upload_command(command, path, user):
     threading.Thread(target=child.wait, daemon=True).start()
 
 
-def make_handler(args):
+def make_handler(args, access_code):
     class DeviceFtpHandler(FTPHandler):
         auth_failed_timeout = args.auth_failed_timeout
         timeout = args.idle_timeout
@@ -79,8 +100,8 @@ def make_handler(args):
     firmware = os.path.join(root, "firmware")
     os.makedirs(os.path.join(root, "CONFIG"), exist_ok=True)
     os.makedirs(firmware, exist_ok=True)
-    authorizer.add_user("Quarrant", args.access_code, root, perm=FULL_RIGHTS)
-    authorizer.add_user("Corvantix", args.access_code, firmware, perm=FULL_RIGHTS)
+    authorizer.add_user("Quarrant", access_code, root, perm=FULL_RIGHTS)
+    authorizer.add_user("Corvantix", access_code, firmware, perm=FULL_RIGHTS)
     if args.anonymous_root:
         authorizer.add_anonymous(os.path.abspath(args.anonymous_root))
     DeviceFtpHandler.authorizer = authorizer
@@ -100,7 +121,11 @@ def watch_stdin():
 def main(argv):
     args = parse_args(argv)
     logging.basicConfig(stream=sys.stderr, level=getattr(logging, os.environ.get("QUARRANT_FTP_LOG", "WARNING")))
-    handler = make_handler(args)
+    access_code = read_access_code(args)
+    if access_code is None:
+        sys.stderr.write("ftpserver: no access code: give --access-code-file FILE or set %s\n" % CODE_VARIABLE)
+        return 2
+    handler = make_handler(args, access_code)
     server = FTPServer((args.host, args.port), handler)
     sys.stdout.write("ftp port=%d\n" % server.address[1])
     sys.stdout.flush()

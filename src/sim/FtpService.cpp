@@ -78,6 +78,8 @@ bool FtpService::Start(QString* error)
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kLogVariable), m_logPath);
+    // The code goes in the environment, which only this user can read, not on the command line.
+    env.insert(QStringLiteral("QUARRANT_ACCESS_CODE"), m_config.accessCode);
     if (m_config.verbose)
         env.insert(QStringLiteral("QUARRANT_FTP_LOG"), QStringLiteral("INFO"));
     m_process.setProcessEnvironment(env);
@@ -85,7 +87,6 @@ bool FtpService::Start(QString* error)
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
     m_process.setArguments({m_config.script, QStringLiteral("--host"), m_config.address, QStringLiteral("--port"),
                             QString::number(m_config.port), QStringLiteral("--root"), m_root,
-                            QStringLiteral("--access-code"), m_config.accessCode,
                             // A simulator has no reason to slow a wrong guess down.
                             QStringLiteral("--auth-failed-timeout"), QStringLiteral("0.2"),
                             QStringLiteral("--on-upload-command"), QString::fromLatin1(kHook),

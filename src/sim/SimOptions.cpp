@@ -6,6 +6,7 @@
 #include "Section.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -143,7 +144,9 @@ QString SimOptions::HelpText()
                "                        shown as ftp=ADDR:PORT in the ready line).\n"
                "  --ftp-root DIR        Its file system: CONFIG/ for user Quarrant, firmware/ for user\n"
                "                        Corvantix (default: a temporary folder).\n"
-               "  --access-code CODE    Password of both users (default 1234).\n"
+               "  --access-code CODE    Password of both users (default: --access-code-file, else the\n"
+               "                        environment variable QUARRANT_ACCESS_CODE, else 1234).\n"
+               "  --access-code-file FILE  Take the password from the first line of FILE.\n"
                "  --ftp-script PATH     The FTP launcher to run (default: the installed ftpserver.py, else\n"
                "                        scripts/ftpserver.py of the source tree).\n"
                "  --verbose             Log every exchange on stderr.\n"
@@ -196,8 +199,10 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     const QCommandLineOption ftpPortOption(QStringLiteral("ftp-port"), QString(), QStringLiteral("N"));
     const QCommandLineOption ftpRootOption(QStringLiteral("ftp-root"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption accessCodeOption(QStringLiteral("access-code"), QString(), QStringLiteral("CODE"));
+    const QCommandLineOption accessCodeFileOption(QStringLiteral("access-code-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption ftpScriptOption(QStringLiteral("ftp-script"), QString(), QStringLiteral("PATH"));
-    parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, ftpScriptOption, countOption, unitsOption});
+    parser.addOptions({ftpPortOption, ftpRootOption, accessCodeOption, accessCodeFileOption, ftpScriptOption, countOption,
+                       unitsOption});
     parser.addOptions({refuseOption, dropWriteOption});
     parser.addOptions({help, version, tcp, tcpPortOption, pty, framingOption, unitOption, state, stateOut, lockedOption,
                        firmware, flagsOption, eventsOption, auditsOption, transactionsOption, latency, baudOption,
@@ -362,12 +367,24 @@ SimOptions::Outcome SimOptions::Parse(const QStringList& args)
     }
     ftpRoot = parser.value(ftpRootOption);
     ftpScript = parser.value(ftpScriptOption);
+    // The code as the command-line tool takes it: an option, a file or the environment.
+    const char* const codeVariable = "QUARRANT_ACCESS_CODE";
+    const bool codeGiven = parser.isSet(accessCodeOption) || parser.isSet(accessCodeFileOption)
+        || qEnvironmentVariableIsSet(codeVariable);
     if (parser.isSet(accessCodeOption)) {
         accessCode = parser.value(accessCodeOption);
-        // The code is a password on the FTP command line: no blanks or line ends in it.
-        if (accessCode.isEmpty() || accessCode.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]"))))
-            return error(QStringLiteral("--access-code: a code without blanks or control characters is needed"));
+    } else if (parser.isSet(accessCodeFileOption)) {
+        QFile file(parser.value(accessCodeFileOption));
+        if (!file.open(QIODevice::ReadOnly))
+            return error(QStringLiteral("--access-code-file: cannot read %1").arg(file.fileName()));
+        accessCode = QString::fromUtf8(file.readLine(4096)).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    } else if (codeGiven) {
+        accessCode = qEnvironmentVariable(codeVariable);
     }
+    // The code is an FTP password: no blanks or line ends in it.
+    if (codeGiven
+        && (accessCode.isEmpty() || accessCode.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]")))))
+        return error(QStringLiteral("the access code: a code without blanks or control characters is needed"));
     if (ftpPort < 0 && (parser.isSet(ftpRootOption) || parser.isSet(ftpScriptOption)))
         return error(QStringLiteral("--ftp-root and --ftp-script need --ftp-port"));
     return Outcome::Run;

@@ -220,4 +220,47 @@ TEST_F(AccessCodeSecrecyTest, TheCodeStaysOutOfCommandLinesFilesAndOutput)
     EXPECT_TRUE(QFile::exists(m_root + QStringLiteral("/firmware/UPIMG.BIN")));
 }
 
+// The simulator takes the code as the tool does (a file or the environment) and hands it to
+// its FTP server without a command line: neither process shows it, and logins with it work.
+TEST(AccessCodeSecrecy, TheSimulatorKeepsTheCodeOffCommandLines)
+{
+    QTemporaryDir dir;
+    const QString codeFile = dir.filePath(QStringLiteral("code.txt"));
+    ASSERT_TRUE(WriteAll(codeFile, kCode + "\n"));
+    const struct {
+        const char* name;
+        QStringList options;
+        bool environment;
+    } cases[] = {
+        {"code in a file", {QStringLiteral("--access-code-file"), codeFile}, false},
+        {"code in the environment", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.environment)
+            qputenv("QUARRANT_ACCESS_CODE", kCode);
+        SimProcess sim;
+        const bool started = sim.Start(QStringList{QStringLiteral("--ftp-port"), QStringLiteral("0")} + c.options);
+        qunsetenv("QUARRANT_ACCESS_CODE");
+        ASSERT_TRUE(started) << qPrintable(sim.Error());
+        ASSERT_FALSE(sim.FtpPort().isEmpty()) << qPrintable(sim.ReadyLine());
+        Leaks leaks;
+        const std::vector<qint64> processes = ProcessAndChildren(sim.Pid());
+        EXPECT_GE(processes.size(), 2u); // the simulator and its FTP server
+        for (const qint64 n : processes)
+            leaks.Check(QStringLiteral("/proc/%1/cmdline").arg(n), ReadAll(QStringLiteral("/proc/%1/cmdline").arg(n)));
+        for (const QString& place : leaks.places)
+            ADD_FAILURE() << "the access code reached " << qPrintable(place);
+        // The FTP server took the code: a login with it works, one with another does not.
+        ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("up.CFG")), "codes"));
+        const QStringList put{QStringLiteral("ftp"), QStringLiteral("put"), QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1"),
+                              QStringLiteral("--ftp-port"), sim.FtpPort(), QStringLiteral("--access-code-file")};
+        const QStringList files{QStringLiteral("CONFIG/UP.CFG"), dir.filePath(QStringLiteral("up.CFG"))};
+        EXPECT_EQ(testsupport::RunCli(put + QStringList{codeFile} + files).exitCode, 0);
+        const QString wrong = dir.filePath(QStringLiteral("wrong.txt"));
+        ASSERT_TRUE(WriteAll(wrong, "not-the-code\n"));
+        EXPECT_NE(testsupport::RunCli(put + QStringList{wrong} + files).exitCode, 0);
+    }
+}
+
 } // namespace

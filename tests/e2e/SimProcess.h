@@ -63,6 +63,9 @@ public:
         return m_ready.startsWith(QLatin1String("ready"));
     }
 
+    // The simulator's process id (0 when it is not running).
+    qint64 Pid() const { return m_process.processId(); }
+
     // Starts the simulator as Start does and gives the device address of its TCP listener; on
     // failure the running test fails with the reason and the result is empty.
     std::optional<DeviceAddress> StartForAddress(QStringList options = {})

@@ -58,11 +58,13 @@ public:
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         m_process.setArguments(QStringList{ScriptPath(), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
                                 QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--root"), Root(),
-                                QStringLiteral("--access-code"), m_accessCode,
                                 QStringLiteral("--auth-failed-timeout"), QString::number(m_authFailedTimeout),
                                 QStringLiteral("--exit-with-stdin")}
                                + m_extraArguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUARRANT_ACCESS_CODE"), m_accessCode);
+        m_process.setProcessEnvironment(env);
         m_process.start();
         if (!m_process.waitForStarted(waitMs))
             return Fail(error, QStringLiteral("python did not start: ") + m_process.errorString());
