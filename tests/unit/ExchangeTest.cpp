@@ -3,12 +3,14 @@
 // and Latin-1 letters, singles with more digits than the list shows, read-only codes, levels),
 // refused rows name their line and the check's message, and --changed-from keeps only the
 // codes that differ.
+#include "CTranslation.h"
 #include "CquillTrakDoc.h"
 #include "DocumentExport.h"
 #include "DocumentImport.h"
 #include "EditChecks.h"
 #include "ParamEdit.h"
 #include "ValueFormat.h"
+#include "exchange/TranslationExchange.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,51 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExchangeRoundTrip,
                                            RoundTripCase{1, DocumentExport::Format::Json, DocumentImport::Format::Json},
                                            RoundTripCase{3, DocumentExport::Format::Csv, DocumentImport::Format::Csv},
                                            RoundTripCase{7, DocumentExport::Format::Json, DocumentImport::Format::Json}));
+
+// CSV text fields that a spreadsheet would take for a formula are written behind an
+// apostrophe (and a text that begins with one gets one more), plain numbers as they are; import
+// takes the mark off, so export, import and export give the same bytes. Configuration values
+// and translation texts alike.
+TEST(Exchange, CsvTextsAreGuardedAgainstFormulasAndComeBackUnchanged)
+{
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"=1+2", "'=1+2"}, {"+CMD", "'+CMD"}, {"-2+3", "'-2+3"}, {"@SUM(A1)", "'@SUM(A1)"},
+        {"'QUOTED", "''QUOTED"}, {"''TWO", "'''TWO"}, {"-5", "-5"}, {"+1.25", "+1.25"}, {"A=B", "A=B"},
+    };
+    DBParam* text = nullptr;
+    CquillTrakDoc doc;
+    doc.OnNewDocument();
+    for (DBParam* p = doc.Sections().Chain(); p && !text; p = p->next)
+        if (p->def->Type() == 0 && !p->def->IsReadOnly() && !IsTimeOfDayCode(*p->def) && p->def->storage > 12)
+            text = p;
+    ASSERT_NE(text, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString value = QString::fromLatin1(c.text);
+        const QByteArray field = QByteArray(",\"") + c.field + "\"";
+
+        ASSERT_EQ(ParamEdit::StoreOffline(doc.Image(), *text, value, std::nullopt), std::nullopt);
+        const QByteArray exported = DocumentExport::Write(doc, DocumentExport::Format::Csv);
+        EXPECT_TRUE(exported.contains(field + ",")) << exported.constData();
+        CquillTrakDoc imported;
+        ASSERT_EQ(DocumentImport::Read(exported, DocumentImport::Format::Csv, imported), std::nullopt);
+        EXPECT_EQ(imported.Store(), doc.Store());
+        EXPECT_EQ(DocumentExport::Write(imported, DocumentExport::Format::Csv), exported);
+
+        CTranslation lang;
+        lang.SetTranslation(7, c.text);
+        const QByteArray csv = TranslationExchange::Export(lang, TranslationExchange::Format::Csv);
+        EXPECT_TRUE(csv.contains(field + "\r\n"));
+        CTranslation back;
+        QString error;
+        ASSERT_TRUE(TranslationExchange::Import(back, csv, TranslationExchange::Format::Csv, &error)) << qPrintable(error);
+        EXPECT_EQ(back.Translation(7), QByteArray(c.text));
+        EXPECT_EQ(TranslationExchange::Export(back, TranslationExchange::Format::Csv), csv);
+    }
+}
 
 TEST(Exchange, RowsAreOrderedBySectionCodeAndInstance)
 {

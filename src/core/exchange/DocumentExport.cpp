@@ -1,8 +1,10 @@
 // Export of a configuration document (see DocumentExport.h). CSV always quotes the name and
-// value fields, so a text with commas, quotes, leading blanks or line breaks survives.
+// value fields, so a text with commas, quotes, leading blanks or line breaks survives, and
+// guards them against being read as formulas (CsvTextGuard).
 #include "DocumentExport.h"
 
 #include "CquillTrakDoc.h"
+#include "CsvTextGuard.h"
 #include "ExchangeValue.h"
 #include "Section.h"
 
@@ -50,7 +52,7 @@ QByteArray WriteCsv(const CquillTrakDoc& doc, const std::vector<ExchangeRow>& ro
                    .arg(r.section)
                    .arg(r.code)
                    .arg(r.instance)
-                   .arg(Quoted(r.name), Quoted(r.value))
+                   .arg(Quoted(CsvTextGuard::Guard(r.name)), Quoted(CsvTextGuard::Guard(r.value)))
                    .arg(r.level);
     return out.toUtf8();
 }

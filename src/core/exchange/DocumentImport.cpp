@@ -3,9 +3,11 @@
 // the first other record is the header naming the columns (section, code and value required;
 // instance, name and level optional; any order), then one record per program code. Quoted
 // fields may hold commas, doubled quotes and line breaks; a record's line is where it starts.
+// A value's leading apostrophe is export's formula guard (CsvTextGuard) and is taken off.
 #include "DocumentImport.h"
 
 #include "CquillTrakDoc.h"
+#include "CsvTextGuard.h"
 #include "ExchangeRow.h"
 #include "ParamEdit.h"
 #include "ValueFormat.h"
@@ -216,7 +218,7 @@ std::optional<QString> ReadCsv(const QByteArray& data, CquillTrakDoc& doc)
         row.section = *section;
         row.code = *code;
         row.level = *level;
-        row.value = r.fields[columns.value(QStringLiteral("value"))];
+        row.value = CsvTextGuard::Unguard(r.fields[columns.value(QStringLiteral("value"))]);
         const QString instanceText = field("instance");
         if (instanceText.isEmpty()) {
             if (const DBParam* p = doc.Sections().Find(row.section, row.code))

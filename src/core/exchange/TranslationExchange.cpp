@@ -2,6 +2,7 @@
 #include "TranslationExchange.h"
 
 #include "CTranslation.h"
+#include "CsvTextGuard.h"
 #include "LiteralTable.h"
 #include "translation/TranslationCharset.h"
 #include "translation/TranslationImage.h"
@@ -38,8 +39,8 @@ QByteArray ExportCsv(const CTranslation& doc)
 {
     QString out = QStringLiteral("index,original,translation\r\n");
     for (int i = 0; i < CTranslation::kShownCount; ++i)
-        out += QString::number(i) + QLatin1Char(',') + CsvQuoted(LiteralText(i)) + QLatin1Char(',')
-            + CsvQuoted(doc.TranslationText(i)) + QStringLiteral("\r\n");
+        out += QString::number(i) + QLatin1Char(',') + CsvQuoted(CsvTextGuard::Guard(LiteralText(i))) + QLatin1Char(',')
+            + CsvQuoted(CsvTextGuard::Guard(doc.TranslationText(i))) + QStringLiteral("\r\n");
     return out.toUtf8();
 }
 
@@ -112,7 +113,7 @@ bool ParseCsv(const QString& text, QList<Row>* rows, QString* error)
                                               .arg(fields.size()));
             return false;
         }
-        rows->append({recordLine, fields[0], fields[1], fields[2]});
+        rows->append({recordLine, fields[0], CsvTextGuard::Unguard(fields[1]), CsvTextGuard::Unguard(fields[2])});
     }
     return true;
 }

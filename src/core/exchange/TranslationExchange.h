@@ -1,7 +1,8 @@
 // A translation's texts as a file translators work in: CSV for spreadsheets (columns index,
 // original, translation; a header row) or a gettext PO file (msgctxt = index, msgid =
 // original, msgstr = translation). Exchange files are UTF-8; the document keeps its texts in
-// its character set, so texts are converted on the way out and on the way in.
+// its character set, so texts are converted on the way out and on the way in. CSV text fields
+// carry the formula guard of CsvTextGuard, which import takes off again.
 //
 // Invariants: an import is all or nothing: every row is checked (index 0..1580, given once,
 // original text equal to the literal, translation storable in the document's character set)
