@@ -275,13 +275,16 @@ int LangImport(const QStringList& args, CliContext& ctx)
         return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(positional[1], source.errorString()));
     QString error;
     int changed = 0;
-    if (!TranslationExchange::Import(doc, source.readAll(), *format, &error, &changed))
+    int fuzzy = 0;
+    if (!TranslationExchange::Import(doc, source.readAll(), *format, &error, &changed, &fuzzy))
         return Fail(ctx, positional[1] + QStringLiteral(", ") + error);
     if (!BackUpIfUpgraded(positional[0], doc, ui))
         return ExitFailure;
     if (const int code = Save(positional[0], doc, ctx))
         return code;
     ctx.err << changed << (changed == 1 ? " translation" : " translations") << " changed.\n";
+    if (fuzzy > 0)
+        ctx.err << fuzzy << (fuzzy == 1 ? " fuzzy entry" : " fuzzy entries") << " skipped: not final translations.\n";
     return ExitOk;
 }
 

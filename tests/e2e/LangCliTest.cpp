@@ -11,8 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -242,4 +246,60 @@ TEST(LangCliTest, TextsBeyondTheDeviceImageAreRefusedNamingTheRow)
     }
     EXPECT_EQ(ReadAll(lgf), saved);
     EXPECT_FALSE(QFile::exists(image));
+}
+
+// A PO export passes gettext's own checks; entries a translator left fuzzy are drafts, which
+// import skips and counts.
+TEST(LangCliTest, PoExportPassesGettextChecksAndFuzzyEntriesAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString lgf = dir.filePath(QStringLiteral("de.LGF"));
+    ASSERT_EQ(Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf, QStringLiteral("--name"), QStringLiteral("Deutsch")}).exitCode, 0);
+    ASSERT_EQ(Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("12"), QStringLiteral("Start verboten")}).exitCode, 0);
+    const QString po = dir.filePath(QStringLiteral("de.po"));
+    testsupport::CliRun r = Quarrant({QStringLiteral("lang"), QStringLiteral("export"), lgf, QStringLiteral("-o"), po});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QByteArray exported = ReadAll(po);
+    for (const char* field : {"Language: und\\n", "MIME-Version: 1.0\\n", "Content-Type: text/plain; charset=UTF-8\\n",
+                              "Content-Transfer-Encoding: 8bit\\n", "Project-Id-Version: Deutsch\\n"})
+        EXPECT_TRUE(exported.contains(field)) << field;
+
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    if (msgfmt.isEmpty()) {
+        std::cout << "[  NOTE    ] msgfmt is not installed (scripts/bootstrap installs gettext): its check is skipped\n";
+    } else {
+        QProcess check;
+        check.start(msgfmt, {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), po});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0);
+        EXPECT_EQ(check.readAllStandardError(), QByteArray()); // no warning either
+    }
+
+    // Two drafts (one with another flag, one without a blank line before it) and one final text.
+    QByteArray edited = exported;
+    edited.replace("msgctxt \"3\"\n", "#, fuzzy\nmsgctxt \"3\"\n");
+    edited.replace("\n\nmsgctxt \"5\"\n", "\n#, c-format, fuzzy\nmsgctxt \"5\"\n");
+    const auto translate = [&edited](int index, const char* text) {
+        const QByteArray key = "msgctxt \"" + QByteArray::number(index) + "\"\n";
+        const qsizetype at = edited.indexOf("msgstr \"\"", edited.indexOf(key));
+        edited.replace(at, 9, QByteArray("msgstr \"") + text + "\"");
+    };
+    translate(3, "Entwurf");
+    translate(5, "noch ein Entwurf");
+    translate(7, "fertig");
+    {
+        QFile f(po);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(edited);
+    }
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("import"), lgf, po});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 translation changed."))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 fuzzy entries skipped"))) << qPrintable(r.err);
+    r = Quarrant({QStringLiteral("lang"), QStringLiteral("show"), lgf, QStringLiteral("--json")});
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).object()[QStringLiteral("translations")].toArray();
+    QStringList shown;
+    for (const QJsonValue& row : rows)
+        shown << QString::number(row[QStringLiteral("index")].toInt()) + QLatin1Char('=') + row[QStringLiteral("translation")].toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("7=fertig"), QStringLiteral("12=Start verboten")}));
 }

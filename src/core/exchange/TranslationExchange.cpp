@@ -19,6 +19,7 @@ struct Row {
     QString index;
     QString original;
     QString translation;
+    bool fuzzy = false; // a PO entry flagged "fuzzy": a translator's draft, not a translation
 };
 
 QString RowError(int line, const QString& text)
@@ -140,9 +141,20 @@ QString PoEscaped(const QString& text)
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+// The header carries every field gettext's checks ask for. The document knows no language,
+// translator or date, so those stay empty ("und", the undetermined language, where a value is
+// required) for the translator's editor to fill in; the export depends on the document alone.
 QByteArray ExportPo(const CTranslation& doc)
 {
-    QString out = QStringLiteral("msgid \"\"\nmsgstr \"\"\n"
+    QString name = doc.NameText();
+    name.remove(QLatin1Char('\n'));
+    QString out = QStringLiteral("msgid \"\"\nmsgstr \"\"\n")
+        + PoEscaped(QStringLiteral("Project-Id-Version: %1\n").arg(name)) + QStringLiteral("\n"
+                                 "\"PO-Revision-Date: \\n\"\n"
+                                 "\"Last-Translator: \\n\"\n"
+                                 "\"Language-Team: \\n\"\n"
+                                 "\"Language: und\\n\"\n"
+                                 "\"MIME-Version: 1.0\\n\"\n"
                                  "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                                  "\"Content-Transfer-Encoding: 8bit\\n\"\n");
     for (int i = 0; i < CTranslation::kShownCount; ++i) {
@@ -197,19 +209,21 @@ bool ParsePo(const QString& text, QList<Row>* rows, QString* error)
 {
     struct Entry {
         int line = 0;
-        bool hasContext = false, hasId = false, hasStr = false;
+        bool hasContext = false, hasId = false, hasStr = false, fuzzy = false;
         QString context, id, str;
     } entry;
     QString* last = nullptr;
     auto finish = [&]() -> bool {
-        if (!entry.hasId && !entry.hasStr && !entry.hasContext)
+        if (!entry.hasId && !entry.hasStr && !entry.hasContext) {
+            entry.fuzzy = false;
             return true;
+        }
         if (!entry.hasId || !entry.hasStr) {
             *error = RowError(entry.line, QStringLiteral("an entry needs both msgid and msgstr"));
             return false;
         }
         if (entry.hasContext || !entry.id.isEmpty()) // the entry without context and msgid is the header
-            rows->append({entry.line, entry.context, entry.id, entry.str});
+            rows->append({entry.line, entry.context, entry.id, entry.str, entry.fuzzy});
         entry = Entry();
         last = nullptr;
         return true;
@@ -223,8 +237,18 @@ bool ParsePo(const QString& text, QList<Row>* rows, QString* error)
                 return false;
             continue;
         }
-        if (lineText.startsWith(QLatin1Char('#')))
-            continue; // comments, flags and obsolete entries
+        if (lineText.startsWith(QLatin1Char('#'))) {
+            // Comments, flags and obsolete entries. A comment after a msgstr starts the next
+            // entry, whose flags it may hold.
+            if (entry.hasStr && !finish())
+                return false;
+            if (lineText.startsWith(QLatin1String("#,"))) {
+                const QStringList flags = lineText.mid(2).split(QLatin1Char(','));
+                for (const QString& flag : flags)
+                    entry.fuzzy = entry.fuzzy || flag.trimmed() == QLatin1String("fuzzy");
+            }
+            continue;
+        }
         if (lineText.startsWith(QLatin1Char('"'))) {
             QString part;
             if (!last || !PoUnquote(lineText, &part)) {
@@ -292,7 +316,8 @@ QByteArray TranslationExchange::Export(const CTranslation& doc, Format format)
     return format == Format::Csv ? ExportCsv(doc) : ExportPo(doc);
 }
 
-bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Format format, QString* error, int* changed)
+bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Format format, QString* error, int* changed,
+                                 int* fuzzy)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(data);
@@ -310,7 +335,12 @@ bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Form
     QList<QByteArray> texts = doc.Translations();
     QHash<int, int> lineOf; // index -> the line of its row
     int count = 0;
+    int drafts = 0;
     for (const Row& row : rows) {
+        if (row.fuzzy) {
+            ++drafts;
+            continue;
+        }
         bool ok = false;
         const int index = row.index.trimmed().toInt(&ok);
         if (!ok || index < 0 || index >= CTranslation::kShownCount) {
@@ -359,5 +389,7 @@ bool TranslationExchange::Import(CTranslation& doc, const QByteArray& data, Form
     }
     if (changed)
         *changed = count;
+    if (fuzzy)
+        *fuzzy = drafts;
     return true;
 }

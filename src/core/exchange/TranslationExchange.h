@@ -25,6 +25,8 @@ public:
 
     static QByteArray Export(const CTranslation& doc, Format format);
     // Imports into doc; false with *error set (and doc unchanged) on refusal. Sets the
-    // document's modified flag when a text changed; *changed receives the count.
-    static bool Import(CTranslation& doc, const QByteArray& data, Format format, QString* error, int* changed = nullptr);
+    // document's modified flag when a text changed; *changed receives the count. PO entries
+    // flagged fuzzy are drafts: they are skipped, unchecked, and *fuzzy receives their count.
+    static bool Import(CTranslation& doc, const QByteArray& data, Format format, QString* error, int* changed = nullptr,
+                       int* fuzzy = nullptr);
 };
