@@ -37,13 +37,14 @@ qsizetype TranslationImage::TextBytes(const QList<QByteArray>& texts)
 
 int TranslationImage::RowOverBound(const QList<QByteArray>& texts)
 {
-    qsizetype bytes = 0;
-    for (int row = 0; row < CTranslation::kShownCount && row < texts.size(); ++row) {
-        bytes += ImageText(texts[row]).size() + 1;
-        if (bytes > kWorkBufferSize)
-            return row;
+    if (TextBytes(texts) <= kWorkBufferSize)
+        return -1;
+    int longest = 0;
+    for (int row = 1; row < CTranslation::kShownCount && row < texts.size(); ++row) {
+        if (ImageText(texts[row]).size() > ImageText(texts[longest]).size())
+            longest = row;
     }
-    return -1;
+    return longest;
 }
 
 QString TranslationImage::BoundRefusal(const QList<QByteArray>& texts)

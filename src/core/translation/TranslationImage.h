@@ -9,7 +9,7 @@
 // read as the device's reader reads it, whatever it holds: the CRC covers it and the texts are
 // complete before it, so the builder's NUL there is the only form it ever takes again.
 // The same bound is held on the way in: texts that would not fit are refused when they are
-// set, imported or built, with the row at which they pass it, so no image is ever made that
+// set, imported or built, naming the row to shorten, so no image is ever made that
 // its own reader must refuse.
 #pragma once
 
@@ -51,7 +51,8 @@ public:
     // What the shown texts (0..1580) take of the work buffer: each up to its first NUL, and
     // the NUL.
     static qsizetype TextBytes(const QList<QByteArray>& texts);
-    // -1 when the texts fit the work buffer; otherwise the first row at which they pass it.
+    // -1 when the texts fit the work buffer; otherwise the row to shorten: the one with the
+    // longest text (the first of equals).
     static int RowOverBound(const QList<QByteArray>& texts);
     // Empty when the texts fit the work buffer; otherwise the refusal, naming that row.
     static QString BoundRefusal(const QList<QByteArray>& texts);
