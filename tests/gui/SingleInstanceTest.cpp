@@ -77,7 +77,7 @@ TEST(SingleInstanceTest, TheRendezvousIsTheUsersOwn)
     const QString name = CSingleInstance::DefaultName();
     qputenv("USER", savedUser);
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    EXPECT_EQ(name, runtime + QStringLiteral("/quarrant-liquid-%1").arg(::getuid()));
+    EXPECT_EQ(name.toStdString(), (runtime + QStringLiteral("/quarrant-liquid-%1").arg(::getuid())).toStdString());
     EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, 0);
 
     QTemporaryDir dir;
