@@ -1,6 +1,9 @@
 // quarrant fleet read|compare|logs|dump FLEET.json ...: one command for every device of a fleet
-// file. dump writes each device's template with its overrides (Dump All) behind --yes, after
-// a backup of the device unless --no-backup, every command kept in the change history. The whole fleet file is checked before any device is touched. TCP/IP devices run
+// file. dump writes each device's template with its overrides (Dump All of the codes the
+// template programs, never those a device keeps: its address and the other codes that
+// identify it, and the fleet file's "keep") behind --yes, after a backup of the device unless
+// --no-backup, every command kept in the change history; compare looks at the same codes.
+// The whole fleet file is checked before any device is touched. TCP/IP devices run
 // concurrently (--jobs, default 16), the units of one serial line one after the other; one
 // device's failure never stops the others. The summary table (name, address, state, result,
 // differences, time) goes to stdout, or with --json the same as data; progress per device goes

@@ -50,6 +50,9 @@ SimServer::SimServer(const SimOptions& options, QObject* parent)
     for (int i = 0; i < options.DeviceCount(); ++i) {
         SimOptions own = options;
         own.unit = options.UnitOf(i);
+        // Each device of a site reports the address it listens on as its own (IP address and
+        // gateway), not the site's first.
+        own.tcpAddress = options.TcpAddressOf(i);
         m_devices.push_back(std::make_unique<SimDevice>(own, options.TcpAddressOf(i), options.StateFileOf(options.statePath, i),
                                                         options.StateFileOf(options.stateOutPath, i)));
     }

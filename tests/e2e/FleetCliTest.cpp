@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 
 using testsupport::RunCli;
@@ -81,9 +82,19 @@ QJsonObject Entry(const QString& name, const QString& device, const QString& tem
     return o;
 }
 
-QByteArray FleetJson(const QJsonArray& devices)
+QByteArray FleetJson(const QJsonArray& devices, const QStringList& keep = {})
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("devices"), devices}}).toJson();
+    QJsonObject top{{QStringLiteral("devices"), devices}};
+    if (!keep.isEmpty())
+        top[QStringLiteral("keep")] = QJsonArray::fromStringList(keep);
+    return QJsonDocument(top).toJson();
+}
+
+// The value text of a program code in a document, trimmed.
+QString ValueIn(CquillTrakDoc& doc, int section, int code)
+{
+    const DBParam* p = doc.Sections().Find(section, code);
+    return p ? FormatValue(*p, doc.Image()).trimmed() : QStringLiteral("(no such code)");
 }
 
 // The devices of a --json summary by name.
@@ -157,7 +168,8 @@ TEST_F(FleetCliTest, ReadGivesEveryDeviceItsStateAndCompareFindsThePlantedDiffer
         withTemplate.append(Entry(Name(i), Device(i), QStringLiteral("read/arm01.qcf"), overrides));
     }
     const QString compareFleet = sim.TempPath(QStringLiteral("compare.json"));
-    ASSERT_TRUE(WriteFile(compareFleet, FleetJson(withTemplate)));
+    // Each simulated device has its own gateway: the fleet keeps it out of the comparison.
+    ASSERT_TRUE(WriteFile(compareFleet, FleetJson(withTemplate, {QStringLiteral("11/723")})));
     const testsupport::CliRun compare = RunCli({QStringLiteral("fleet"), QStringLiteral("compare"), compareFleet, QStringLiteral("--json")});
     EXPECT_EQ(compare.exitCode, 1) << qPrintable(compare.err);
     const QHash<QString, QJsonObject> rows = Summary(compare.out);
@@ -297,6 +309,9 @@ TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAn
         ASSERT_TRUE(Load(expected, sim.TempPath(QStringLiteral("read/arm01.qcf"))));
         DBParam* p = expected.Sections().Find(code->section, code->number);
         ASSERT_FALSE(ParamEdit::StoreOffline(expected.Image(), *p, newValue(i), std::nullopt));
+        // The device keeps its own address.
+        ASSERT_FALSE(ParamEdit::StoreOffline(expected.Image(), *expected.Sections().Find(11, 721),
+                                              QString::number(QHostAddress(Address(base, i)).toIPv4Address()), std::nullopt));
         EXPECT_TRUE(ConfigComparison::Compare(state, expected).empty());
 
         const auto row = std::find_if(changes.begin(), changes.end(), [&](const QJsonValue& v) {
@@ -311,6 +326,111 @@ TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAn
     }
 }
 
+// A site of five devices, each with its own address. A template read from one device, and one
+// made from scratch with a few codes set, are each dumped into every device: each device keeps
+// its own address, its position (written only by its own override) and what the fleet file
+// keeps, takes what the template programs, and compares equal to the template afterwards.
+TEST(FleetCliSiteTest, DumpKeepsWhatIdentifiesEachDeviceAndTheTemplateComparesEqualAfterwards)
+{
+    constexpr int kSite = 5;
+    const QString base = SiteBase();
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--tcp"), base, QStringLiteral("--tcp-port"), QStringLiteral("0"),
+                           QStringLiteral("--count"), QString::number(kSite)}))
+        << qPrintable(sim.Error());
+    auto entry = [&](int i, const QString& templ = {}, const QJsonArray& overrides = {}) {
+        return Entry(QStringLiteral("arm%1").arg(i + 1), QStringLiteral("tcp:%1:%2").arg(Address(base, i)).arg(sim.TcpPort()),
+                     templ, overrides);
+    };
+    auto run = [&](const QString& command, const QString& fleet, const QStringList& more = {}) {
+        return RunCli(QStringList{QStringLiteral("fleet"), command, sim.TempPath(fleet)} + more);
+    };
+    // Every device read into DIR, its documents loaded.
+    QJsonArray plain;
+    for (int i = 0; i < kSite; ++i)
+        plain.append(entry(i));
+    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("site.json")), FleetJson(plain)));
+    auto readSite = [&](const QString& dir, std::vector<std::unique_ptr<CquillTrakDoc>>& docs) {
+        const testsupport::CliRun r = run(QStringLiteral("read"), QStringLiteral("site.json"), {QStringLiteral("-o"), sim.TempPath(dir)});
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err) << r.out.constData();
+        docs.clear();
+        for (int i = 0; i < kSite; ++i) {
+            docs.push_back(std::make_unique<CquillTrakDoc>());
+            ASSERT_TRUE(Load(*docs.back(), sim.TempPath(QStringLiteral("%1/arm%2.qcf").arg(dir).arg(i + 1))));
+        }
+    };
+    auto ownAddress = [&](int i) { return QString::number(QHostAddress(Address(base, i)).toIPv4Address()); };
+    auto compareEqual = [&](const QString& fleet) {
+        const testsupport::CliRun r = run(QStringLiteral("compare"), fleet, {QStringLiteral("--json")});
+        EXPECT_EQ(r.exitCode, 0) << r.out.left(3000).constData();
+        const QHash<QString, QJsonObject> rows = Summary(r.out);
+        EXPECT_EQ(rows.size(), kSite);
+        for (const QJsonObject& row : rows)
+            EXPECT_EQ(row.value(QStringLiteral("result")).toString(), QStringLiteral("equal")) << qPrintable(fleet);
+    };
+
+    std::vector<std::unique_ptr<CquillTrakDoc>> before, docs;
+    readSite(QStringLiteral("before"), before);
+    for (int i = 0; i < kSite; ++i)
+        EXPECT_EQ(ValueIn(*before[size_t(i)], 11, 721), ownAddress(i)) << "each device reports its own address";
+
+    // The first device's configuration for all, each device named by its own override.
+    QJsonArray fromDevice;
+    for (int i = 0; i < kSite; ++i) {
+        fromDevice.append(entry(i, QStringLiteral("before/arm1.qcf"),
+                                QJsonArray{QJsonObject{{QStringLiteral("section"), 5},
+                                                       {QStringLiteral("code"), 121},
+                                                       {QStringLiteral("value"), QStringLiteral("ARM %1").arg(i + 1)}}}));
+    }
+    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("from-device.json")), FleetJson(fromDevice)));
+    const testsupport::CliRun dump = run(QStringLiteral("dump"), QStringLiteral("from-device.json"), {QStringLiteral("--yes")});
+    ASSERT_EQ(dump.exitCode, 0) << qPrintable(dump.err) << dump.out.constData();
+    compareEqual(QStringLiteral("from-device.json"));
+    readSite(QStringLiteral("after"), docs);
+    for (int i = 0; i < kSite; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ValueIn(*docs[size_t(i)], 11, 721), ownAddress(i));
+        EXPECT_EQ(ValueIn(*docs[size_t(i)], 5, 121), QStringLiteral("ARM %1").arg(i + 1));
+        // The gateway is the site's: the template's.
+        EXPECT_EQ(ValueIn(*docs[size_t(i)], 11, 723), ValueIn(*before[0], 11, 723));
+    }
+
+    // A template made from scratch: only what it programs is written and compared; what
+    // identifies a device and what the fleet file keeps stay as each device holds them.
+    const QString scratch = sim.TempPath(QStringLiteral("scratch.qcf"));
+    const QList<QStringList> edits{
+        {"new", scratch},
+        {"set", scratch, "5", "111", "1"},
+        {"set", scratch, "5", "113", "2", "--level", "1"},
+        {"set", scratch, "11", "705", "42"},
+        {"set", scratch, "5", "121", "SHARED"},
+        {"set", scratch, "11", "721", "10.9.9.9"},
+    };
+    for (const QStringList& edit : edits)
+        ASSERT_EQ(RunCli(edit).exitCode, 0) << qPrintable(edit.join(QLatin1Char(' ')));
+    QJsonArray fromScratch;
+    for (int i = 0; i < kSite; ++i)
+        fromScratch.append(entry(i, QStringLiteral("scratch.qcf")));
+    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("scratch.json")), FleetJson(fromScratch, {QStringLiteral("11/705")})));
+    const testsupport::CliRun dumpScratch = run(QStringLiteral("dump"), QStringLiteral("scratch.json"), {QStringLiteral("--yes")});
+    ASSERT_EQ(dumpScratch.exitCode, 0) << qPrintable(dumpScratch.err) << dumpScratch.out.constData();
+    compareEqual(QStringLiteral("scratch.json"));
+    CquillTrakDoc templ;
+    ASSERT_TRUE(Load(templ, scratch));
+    readSite(QStringLiteral("last"), docs);
+    for (int i = 0; i < kSite; ++i) {
+        SCOPED_TRACE(i);
+        CquillTrakDoc& doc = *docs[size_t(i)];
+        EXPECT_EQ(ValueIn(doc, 11, 721), ownAddress(i));
+        EXPECT_EQ(ValueIn(doc, 5, 121), QStringLiteral("ARM %1").arg(i + 1));
+        EXPECT_EQ(ValueIn(doc, 11, 705), ValueIn(*before[size_t(i)], 11, 705));
+        EXPECT_EQ(ValueIn(doc, 5, 111), ValueIn(templ, 5, 111));
+        EXPECT_EQ(ValueIn(doc, 5, 113), ValueIn(templ, 5, 113));
+        EXPECT_EQ(doc.GetSecurityLevel(*doc.Sections().Find(5, 113)), 1);
+    }
+    ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
+}
+
 TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
 {
     QTemporaryDir dir;
@@ -320,6 +440,7 @@ TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
     const struct {
         QJsonArray devices;
         const char* message;
+        const char* text = nullptr; // the whole file, where it cannot be made as JSON data
     } cases[] = {
         {{arm1, Entry(QStringLiteral("ARM1"), QStringLiteral("tcp:127.0.0.2"))}, "\"ARM1\": the name is used twice"},
         {{Entry(QStringLiteral("../x"), QStringLiteral("tcp:127.0.0.2"))}, "\"../x\": \"name\" must be"},
@@ -339,10 +460,33 @@ TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
                 QJsonArray{QJsonObject{{QStringLiteral("section"), 1e300}, {QStringLiteral("code"), 1}, {QStringLiteral("value"), QStringLiteral("1")}}})},
          "\"arm7\": an override's \"section\" must be a number 0..17"},
         {{}, "the fleet has no devices"},
+        {{Entry(QStringLiteral("arm8"), QStringLiteral("tcp:127.0.0.5")), Entry(QStringLiteral("arm9"), QStringLiteral("tcp:127.0.0.5:7734"))},
+         "\"arm9\": the same device (tcp:127.0.0.5) as \"arm8\""},
+        {{Entry(QStringLiteral("u1"), QStringLiteral("com3:2")), Entry(QStringLiteral("u2"), QStringLiteral("COM3:2"))},
+         "\"u2\": the same device (com3:2) as \"u1\""},
+        {{}, "the key \"devices\" appears twice", R"({"devices": [], "devices": [{"name": "a", "device": "tcp:127.0.0.1"}]})"},
+        {{},
+         "\"arm1\" (devices[0]): the key \"device\" appears twice",
+         R"({"devices": [{"name": "arm1", "device": "tcp:127.0.0.1", "device": "tcp:127.0.0.2"}]})"},
+        {{},
+         "(devices[0]): the key \"name\" appears twice",
+         R"({"devices": [{"name": "arm1", "device": "tcp:127.0.0.1", "n\u0061me": "arm2"}]})"},
+        {{},
+         "\"arm1\" (devices[0].overrides[0]): the key \"value\" appears twice",
+         R"({"devices": [{"name": "arm1", "device": "tcp:127.0.0.1", "template": "base.qcf",
+             "overrides": [{"section": 5, "code": 111, "value": "1", "value": "0"}]}]})"},
+        {{}, "\"keep\" entry \"11/999\": section 11 \"Communications\" has no program code 999",
+         R"({"devices": [{"name": "a", "device": "tcp:127.0.0.1"}], "keep": ["11/705", "11/999"]})"},
+        {{}, "\"keep\" entry \"11/705,5/121\": one program code per entry",
+         R"({"devices": [{"name": "a", "device": "tcp:127.0.0.1"}], "keep": ["11/705,5/121"]})"},
+        {{}, "\"keep\" entry \"eleven\": 'eleven' is not SECTION/CODE",
+         R"({"devices": [{"name": "a", "device": "tcp:127.0.0.1"}], "keep": ["eleven"]})"},
+        {{}, "\"keep\": every entry is a text", R"({"devices": [{"name": "a", "device": "tcp:127.0.0.1"}], "keep": [705]})"},
+        {{}, "\"keep\" must be a list", R"({"devices": [{"name": "a", "device": "tcp:127.0.0.1"}], "keep": "11/705"})"},
     };
     for (const auto& c : cases) {
         const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
-        ASSERT_TRUE(WriteFile(fleet, FleetJson(c.devices)));
+        ASSERT_TRUE(WriteFile(fleet, c.text ? QByteArray(c.text) : FleetJson(c.devices)));
         const testsupport::CliRun r = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
                                               dir.filePath(QStringLiteral("out"))});
         EXPECT_EQ(r.exitCode, 2) << c.message;

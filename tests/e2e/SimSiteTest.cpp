@@ -1,6 +1,6 @@
 // A simulator serving a site: several devices on consecutive loopback addresses, each with its
-// own state, written back per device on exit; and several units on one serial line, each
-// answering only its own address.
+// own state (written back per device on exit) and reporting its own address; and several
+// units on one serial line, each answering only its own address.
 #include "SimLine.h"
 
 #include "CquillTrakDoc.h"
@@ -79,6 +79,13 @@ TEST(SimSiteTest, EveryDeviceOfASiteKeepsItsOwnState)
     auto device1 = ConnectTcp(QHostAddress(first).toString(), sim.TcpPort());
     auto device2 = ConnectTcp(QHostAddress(first + 1).toString(), sim.TcpPort());
     auto device3 = ConnectTcp(QHostAddress(first + 2).toString(), sim.TcpPort());
+    // Each device reports the address it listens on as its own IP address and gateway.
+    VandtProtocol* const devices[] = {device1.get(), device2.get(), device3.get()};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray own = QByteArray::number(first + quint32(i));
+        EXPECT_EQ(ValueOf(*devices[i], "PV SY 721"), own) << i;
+        EXPECT_EQ(ValueOf(*devices[i], "PV SY 723"), own) << i;
+    }
     EXPECT_EQ(ValueOf(*device2, read), QByteArray("SECND"));
     const QByteArray factory = ValueOf(*device1, read);
     EXPECT_NE(factory, QByteArray("SECND"));

@@ -1,8 +1,17 @@
 // The fleet's worker pool: TCP devices run side by side up to the bound, the units of one
 // serial line never overlap and keep their fleet order, and every device gets its result in
-// fleet order whatever order they end in.
+// fleet order whatever order they end in. And what a device is compared with: only what its
+// template (with its overrides) programs, levels only where the template holds them, never
+// the codes the device keeps.
+#include "fleet/FleetFile.h"
+#include "fleet/FleetIdentityCodes.h"
+#include "fleet/FleetOperation.h"
 #include "fleet/FleetRunner.h"
 
+#include "CquillTrakDoc.h"
+#include "ParamEdit.h"
+
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -83,6 +92,76 @@ TEST(FleetRunnerTest, ConcurrencyIsBoundedAndALineRunsInTurn)
         EXPECT_EQ(results[i].result, devices[i].name) << "results come back in fleet order";
         EXPECT_EQ(results[i].address, devices[i].address.Text());
         EXPECT_EQ(results[i].failed, i == 3);
+    }
+}
+
+struct CodeEdit {
+    int section;
+    int code;
+    const char* value;
+    std::optional<int> level;
+};
+
+bool Apply(CquillTrakDoc& doc, const std::vector<CodeEdit>& edits)
+{
+    for (const CodeEdit& e : edits) {
+        DBParam* p = doc.Sections().Find(e.section, e.code);
+        if (!p || ParamEdit::StoreOffline(doc.Image(), *p, QString::fromLatin1(e.value), e.level))
+            return false;
+    }
+    return true;
+}
+
+TEST(FleetDeparturesTest, OnlyWhatTheTemplateProgramsCountsAndNeverWhatTheDeviceKeeps)
+{
+    const struct {
+        const char* what;
+        std::vector<CodeEdit> templ;
+        std::vector<FleetOverride> overrides;
+        std::vector<FleetCode> keep; // besides the identity codes
+        std::vector<CodeEdit> device;
+        std::vector<int> departures;
+    } cases[] = {
+        {"a code the template does not program", {}, {}, {}, {{5, 111, "1", 2}}, {}},
+        {"a level the template does not hold", {{5, 111, "1", {}}}, {}, {}, {{5, 111, "1", 2}}, {}},
+        {"a level the template holds", {{5, 111, "1", 1}}, {}, {}, {{5, 111, "1", 2}}, {111}},
+        {"a value the template programs", {{5, 111, "1", {}}}, {}, {}, {{5, 111, "0", 2}}, {111}},
+        {"the device's own address", {{11, 721, "167772161", {}}}, {}, {}, {{11, 721, "167772162", 2}}, {}},
+        {"the position a device names", {{5, 121, "BAY 1", {}}}, {}, {}, {{5, 121, "BAY 2", 2}}, {}},
+        {"an address its override names",
+         {{11, 721, "167772161", {}}},
+         {{11, 721, "10.0.0.9", {}}},
+         {},
+         {{11, 721, "167772162", 2}},
+         {721}},
+        {"a code the fleet file keeps", {{11, 705, "5", {}}}, {}, {{11, 705}}, {{11, 705, "9", 2}}, {}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CquillTrakDoc templ;
+        ASSERT_TRUE(Apply(templ, c.templ));
+        FleetDevice device;
+        device.templatePath = dir.filePath(QStringLiteral("template.qcf"));
+        ASSERT_TRUE(templ.SaveFile(device.templatePath));
+        device.overrides = c.overrides;
+        device.keep = FleetIdentityCodes::Codes();
+        device.keep.insert(device.keep.end(), c.keep.begin(), c.keep.end());
+        CquillTrakDoc expected;
+        QString error;
+        ASSERT_TRUE(FleetFile::BuildExpected(device, expected, &error)) << qPrintable(error);
+
+        // The device as a read leaves it: every code programmed, a level on every code that has one.
+        CquillTrakDoc read;
+        for (DBParam* p = read.Sections().Chain(); p; p = p->next) {
+            p->programmed = 1;
+            read.SetSecurityLevel(*p, 3);
+        }
+        ASSERT_TRUE(Apply(read, c.device));
+        std::vector<int> found;
+        for (const FleetDifference& d : FleetOperation::Departures(expected, read))
+            found.push_back(d.code);
+        EXPECT_EQ(found, c.departures);
     }
 }
 

@@ -5,11 +5,15 @@
 #include "ParamEdit.h"
 #include "Section.h"
 #include "ValueFormat.h"
+#include "FleetIdentityCodes.h"
 #include "FleetUserInterface.h"
+#include "JsonDuplicateKey.h"
 #include "WholeNumber.h"
+#include "history/SelectiveWrite.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +24,7 @@
 namespace {
 
 // The keys each level of the file may hold.
-const QStringList kFileKeys{QStringLiteral("devices")};
+const QStringList kFileKeys{QStringLiteral("devices"), QStringLiteral("keep")};
 const QStringList kDeviceKeys{QStringLiteral("name"), QStringLiteral("device"), QStringLiteral("template"),
                               QStringLiteral("overrides")};
 const QStringList kOverrideKeys{QStringLiteral("section"), QStringLiteral("code"), QStringLiteral("value"),
@@ -130,6 +134,63 @@ bool ReadOverride(const QJsonValue& value, FleetOverride* o, QString* why)
     return true;
 }
 
+// The codes every device keeps: those that identify one device and the file's "keep" list,
+// each entry a text "SECTION/CODE" naming a program code. nullopt with *why naming the entry.
+std::optional<std::vector<FleetCode>> ReadKeep(const QJsonObject& top, QString* why)
+{
+    std::vector<FleetCode> keep = FleetIdentityCodes::Codes();
+    if (!top.contains(QStringLiteral("keep")))
+        return keep;
+    if (!top.value(QStringLiteral("keep")).isArray()) {
+        *why = QStringLiteral("\"keep\" must be a list of program codes as \"SECTION/CODE\" (e.g. \"11/705\")");
+        return std::nullopt;
+    }
+    const CquillTrakDoc chain; // only to look the codes up
+    for (const QJsonValue& value : top.value(QStringLiteral("keep")).toArray()) {
+        if (!value.isString()) {
+            *why = QStringLiteral("\"keep\": every entry is a text \"SECTION/CODE\" (e.g. \"11/705\")");
+            return std::nullopt;
+        }
+        const QString entry = value.toString();
+        QString error;
+        std::optional<std::vector<SelectiveWrite::CodeRef>> codes;
+        if (entry.contains(QLatin1Char(',')))
+            error = QStringLiteral("one program code per entry");
+        else
+            codes = SelectiveWrite::ParseList(entry, &error);
+        if (codes && SelectiveWrite::Resolve(chain, *codes, &error).empty())
+            codes.reset();
+        if (!codes) {
+            *why = QStringLiteral("\"keep\" entry \"%1\": %2").arg(entry, error);
+            return std::nullopt;
+        }
+        keep.push_back({codes->front().section, codes->front().code});
+    }
+    return keep;
+}
+
+// Two entries naming the same device have the same key: the address in one form (the unit
+// address included, a device path cleaned).
+QString DeviceKey(const DeviceAddress& address)
+{
+    if (address.AddressKind() == DeviceAddress::Kind::DevicePath)
+        return QStringLiteral("%1:%2").arg(QDir::cleanPath(address.Path()), QString::number(address.UnitAddress()));
+    return address.Text().toLower();
+}
+
+// "where: " naming the entry that holds a duplicate key, by its name when it has one.
+QString DuplicateKeyPlace(const JsonDuplicateKey::Found& found, const QJsonObject& top)
+{
+    const QString path = found.PathText();
+    if (found.path.size() >= 2 && found.path[0].key == QLatin1String("devices") && found.path[1].index >= 0) {
+        const QJsonValue name =
+            top.value(QStringLiteral("devices")).toArray().at(found.path[1].index).toObject().value(QStringLiteral("name"));
+        if (name.isString() && !name.toString().isEmpty())
+            return QStringLiteral("\"%1\" (%2): ").arg(name.toString(), path);
+    }
+    return path.isEmpty() ? QString() : path + QStringLiteral(": ");
+}
+
 } // namespace
 
 bool FleetFile::IsUsableName(const QString& name)
@@ -146,6 +207,12 @@ bool FleetFile::BuildExpected(const FleetDevice& device, CquillTrakDoc& doc, QSt
         *error = QStringLiteral("template %1: %2").arg(device.templatePath, why.isEmpty() ? ui.LastMessage() : why);
         return false;
     }
+    // What the device keeps is not the template's to give: left unprogrammed, a dump does not
+    // write it and a compare does not look at it, unless an override programs it again.
+    for (const FleetCode& k : device.keep) {
+        if (DBParam* p = doc.Sections().Find(k.section, k.code))
+            p->programmed = 0;
+    }
     for (const FleetOverride& o : device.overrides) {
         if (!ApplyOverride(doc, o, error))
             return false;
@@ -161,9 +228,16 @@ std::optional<std::vector<FleetDevice>> FleetFile::Load(const QString& path, QSt
         return std::nullopt;
     }
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QByteArray text = file.readAll();
+    const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
     if (json.isNull()) {
         *error = QStringLiteral("%1: not JSON: %2 at offset %3").arg(path, parseError.errorString()).arg(parseError.offset);
+        return std::nullopt;
+    }
+    // The parser keeps the last of two equal keys: refuse them rather than guess which was meant.
+    if (const std::optional<JsonDuplicateKey::Found> duplicate = JsonDuplicateKey::Find(text)) {
+        *error = QStringLiteral("%1: %2the key \"%3\" appears twice")
+                     .arg(path, DuplicateKeyPlace(*duplicate, json.object()), duplicate->key);
         return std::nullopt;
     }
     const QJsonObject top = json.object();
@@ -175,9 +249,16 @@ std::optional<std::vector<FleetDevice>> FleetFile::Load(const QString& path, QSt
         *error = QStringLiteral("%1: unknown key \"%2\"").arg(path, *key);
         return std::nullopt;
     }
+    QString keepError;
+    const std::optional<std::vector<FleetCode>> keep = ReadKeep(top, &keepError);
+    if (!keep) {
+        *error = QStringLiteral("%1: %2").arg(path, keepError);
+        return std::nullopt;
+    }
     const QDir base = QFileInfo(path).absoluteDir();
     std::vector<FleetDevice> devices;
     QSet<QString> names;
+    QHash<QString, QString> addresses; // device key -> the name of the entry that has it
     const QJsonArray list = top.value(QStringLiteral("devices")).toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         QString label = QStringLiteral("device %1").arg(i + 1);
@@ -207,6 +288,11 @@ std::optional<std::vector<FleetDevice>> FleetFile::Load(const QString& path, QSt
         if (!address)
             return refuse(why);
         device.address = *address;
+        const QString key = DeviceKey(device.address);
+        if (addresses.contains(key))
+            return refuse(QStringLiteral("the same device (%1) as \"%2\"").arg(device.address.Text(), addresses.value(key)));
+        addresses.insert(key, device.name);
+        device.keep = *keep;
         if (entry.contains(QStringLiteral("template"))) {
             if (!entry.value(QStringLiteral("template")).isString() || entry.value(QStringLiteral("template")).toString().isEmpty())
                 return refuse(QStringLiteral("\"template\" must be a file name"));

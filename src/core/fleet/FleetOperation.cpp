@@ -144,6 +144,18 @@ FleetResult FleetOperation::Read(const FleetDevice& device, const QString& folde
     return result;
 }
 
+std::vector<FleetDifference> FleetOperation::Departures(const CquillTrakDoc& expected, const CquillTrakDoc& device)
+{
+    std::vector<FleetDifference> list;
+    for (const ConfigComparison::Difference& d : ConfigComparison::Compare(expected, device)) {
+        const bool value = d.a.programmed && d.a.value != d.b.value;
+        const bool level = d.a.programmed && d.a.level != 0 && d.a.level != d.b.level;
+        if (value || level)
+            list.push_back({d.section, d.param->number, d.param->instance, d.param->def->DisplayName(), d.a, d.b});
+    }
+    return list;
+}
+
 FleetResult FleetOperation::Compare(const FleetDevice& device, const DeviceAddress::LinkOptions& link)
 {
     FleetResult result;
@@ -168,10 +180,7 @@ FleetResult FleetOperation::Compare(const FleetDevice& device, const DeviceAddre
         result.result = reason;
         return result;
     }
-    for (const ConfigComparison::Difference& d : ConfigComparison::Compare(expected, session.doc)) {
-        result.differenceList.push_back(
-            {d.section, d.param->number, d.param->instance, d.param->def->DisplayName(), d.a, d.b});
-    }
+    result.differenceList = Departures(expected, session.doc);
     result.differences = int(result.differenceList.size());
     result.failed = false;
     result.result = result.differences == 0 ? QStringLiteral("equal") : QStringLiteral("differs");

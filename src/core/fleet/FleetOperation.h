@@ -2,11 +2,11 @@
 // connection and port is made here, in the calling thread, and dropped before returning.
 //   Read     Read All into DIR/NAME.qcf (written only when the read completed; the document
 //            links to the device as `quarrant read -o` makes it)
-//   Compare  Read All into a scratch document and list the program codes (value text or
-//            security level, read-only codes left out) that differ from the template with
-//            the device's overrides applied
+//   Compare  Read All into a scratch document and list where the device departs from what
+//            the template with the device's overrides programs (see Departures)
 //   Logs     one log into DIR/NAME-event.txt, -audit.txt or -trans.txt
-//   Dump     the template with the device's overrides applied, written with Dump All after
+//   Dump     the template with the device's overrides applied (only the codes it programs,
+//            never those the device keeps), written with Dump All after
 //            a backup of the device (unless backups are off), every command recorded in the
 //            change history (each worker opens its own, as a store belongs to its thread)
 // A device that granted program-mode access is logged off again at the end. Nothing here
@@ -20,9 +20,19 @@
 #include "LogTransfer.h"
 
 #include <QString>
+#include <vector>
+
+class CquillTrakDoc;
 
 class FleetOperation {
 public:
+    // Where the device departs from what is expected of it. A code the expected document
+    // does not program is no concern of the template's (a template made from scratch
+    // programs a few codes; a kept code is left unprogrammed), and a security level counts
+    // only where the expected document holds one (1 to 3): that is what a dump writes.
+    // Read-only codes are left out.
+    static std::vector<FleetDifference> Departures(const CquillTrakDoc& expected, const CquillTrakDoc& device);
+
     static FleetResult Read(const FleetDevice& device, const QString& folder, const DeviceAddress::LinkOptions& link);
     static FleetResult Compare(const FleetDevice& device, const DeviceAddress::LinkOptions& link);
     static FleetResult Logs(const FleetDevice& device, LogTransfer::Log log, const QString& folder,
