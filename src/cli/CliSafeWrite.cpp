@@ -31,11 +31,8 @@ bool CliSafeWrite::Prepare(const QCommandLineParser& parser, const QString& comm
         m_options.history = &m_history;
         return true;
     }
-    if (!m_options.backup) {
-        ctx.err << "quarrant " << command << ": " << error << "; writing without keeping the change history\n";
-        return true;
-    }
-    Fail(ctx, error + QStringLiteral(", nothing was written (--no-backup writes without it)"));
+    // A write the history cannot keep is not made, backups or not.
+    ctx.err << "quarrant " << command << ": " << error << ", nothing was written\n";
     *exitCode = ExitFailure;
     return false;
 }
@@ -156,7 +153,7 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
     ctx.out.flush();
     switch (result.outcome) {
     case SelectiveWrite::Outcome::NothingToWrite:
-        session.PrintSummary(command, QStringLiteral("%1 equals the device: nothing written").arg(path));
+        session.PrintSummary(command, QStringLiteral("nothing differs: %1 equals the device, nothing written, no backup taken").arg(path));
         return ExitOk;
     case SelectiveWrite::Outcome::Completed:
         break;

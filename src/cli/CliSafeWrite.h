@@ -2,9 +2,8 @@
 // before anything is sent, the refusal text of a device that does not grant program-mode
 // access, and one selective write (`write`, `restore`) from the document file to the summary.
 //
-// Invariant: without --no-backup nothing is written unless the history is open (and the
-// backup, taken by SelectiveWrite, succeeded); with it, a history that cannot be opened is
-// named on stderr and the write goes on unrecorded.
+// Invariant: nothing is written unless the history is open and proven writable, and (without
+// --no-backup) the backup, taken by SelectiveWrite, succeeded.
 #pragma once
 
 #include "CliCommand.h"
@@ -25,8 +24,7 @@ public:
     CliSafeWrite();
 
     void AddOptions(QCommandLineParser& parser);
-    // Opens the history for the device. False (with *exitCode) when it cannot be opened and
-    // backups are on.
+    // Opens the history for the device. False (with *exitCode) when it cannot be opened.
     bool Prepare(const QCommandLineParser& parser, const QString& command, const QString& device, CliContext& ctx,
                  int* exitCode);
     const SafeWriteOptions& Options() const { return m_options; }

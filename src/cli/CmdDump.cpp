@@ -3,7 +3,8 @@
 // grant program-mode access: the same enable rule as the desktop's menu decides. A completed
 // dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr:
 // how many program codes were written, refused by the device and skipped (not programmed,
-// read-only, or ignored after an error). A refused or ignored code makes the exit 1.
+// read-only and so never sent, or ignored after an error). A refused or ignored code makes
+// the exit 1.
 // Before anything is written the whole device is backed up (unless --no-backup) and every
 // command goes into the change history (see CliSafeWrite).
 #include "CliHandlers.h"
@@ -53,8 +54,9 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     SelectiveWrite writer(*connection, safe.Options());
     const SelectiveWrite::Result result = writer.Dump(command);
     CliSafeWrite::PrintBackup(QStringLiteral("dump"), result, ctx);
-    if (result.outcome == SelectiveWrite::Outcome::BackupFailed || result.outcome == SelectiveWrite::Outcome::HistoryFailed
-        || result.outcome == SelectiveWrite::Outcome::NotEnabled)
+    const bool nothingSent = result.written.isEmpty() && result.refused.isEmpty();
+    if (result.outcome == SelectiveWrite::Outcome::BackupFailed || result.outcome == SelectiveWrite::Outcome::NotEnabled
+        || (result.outcome == SelectiveWrite::Outcome::HistoryFailed && nothingSent))
         return Fail(ctx, result.message);
     if (!result.ignored.isEmpty())
         ctx.err << "quarrant dump: not written after an error: " << result.ignored.join(QStringLiteral(", ")) << "\n";

@@ -15,6 +15,7 @@
 #include "fleet/FleetFile.h"
 #include "fleet/FleetOperation.h"
 #include "fleet/FleetRunner.h"
+#include "history/ChangeHistory.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -227,6 +228,9 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
         work = [&](const FleetDevice& d) { return FleetOperation::Logs(d, log, folder, link); };
         break;
     case FleetCommand::Dump: {
+        // The workers open the history at the same time: it is made and checked once first.
+        if (const QString error = ChangeHistory::Prepare(); !error.isEmpty())
+            return Fail(ctx, error + QStringLiteral(", nothing was written"));
         const bool backup = !parser.isSet(noBackup);
         work = [&link, backup](const FleetDevice& d) { return FleetOperation::Dump(d, link, backup); };
         break;

@@ -13,6 +13,49 @@
 
 namespace {
 
+// A control character: C0, DEL and C1 (which some terminals take as the start of a sequence).
+bool IsControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+// Every text in the store came from outside (user and host names, device texts, paths): its
+// control characters are shown as \xNN (and a backslash doubled), so no line break or
+// terminal sequence reaches the terminal as it is.
+QString Shown(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            shown += QStringLiteral("\\\\");
+        else if (IsControl(c.unicode()))
+            shown += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// JSON escapes C0 characters itself; DEL and C1 are written as \u00NN too, so the output
+// carries no control character at all and stays valid JSON.
+QByteArray WithoutRawControls(const QByteArray& json)
+{
+    QByteArray out;
+    out.reserve(json.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const uchar b = uchar(json[i]);
+        if (b == 0x7f) {
+            out += "\\u007f";
+        } else if (b == 0xc2 && i + 1 < json.size() && uchar(json[i + 1]) >= 0x80 && uchar(json[i + 1]) <= 0x9f) {
+            out += QStringLiteral("\\u%1").arg(uint(uchar(json[++i])), 4, 16, QLatin1Char('0')).toLatin1();
+        } else {
+            out += char(b);
+        }
+    }
+    return out;
+}
+
 QString LevelText(int level)
 {
     return level < 0 ? QStringLiteral("-") : QString::number(level);
@@ -22,7 +65,7 @@ QString SideText(bool known, const QString& value, int level)
 {
     if (!known)
         return QStringLiteral("(not read)");
-    return QStringLiteral("\"%1\" level %2").arg(value, LevelText(level));
+    return QStringLiteral("\"%1\" level %2").arg(Shown(value), LevelText(level));
 }
 
 // A date (midnight) or a date and time; without a zone, UTC.
@@ -99,7 +142,7 @@ int CmdHistory(const QStringList& args, CliContext& ctx)
     }
 
     ChangeHistory history;
-    if (const QString error = history.Open(); !error.isEmpty())
+    if (const QString error = history.Open(ChangeHistory::DefaultPath(), ChangeHistory::Access::ReadOnly); !error.isEmpty())
         return Fail(ctx, error);
     QString error;
     const std::vector<ChangeRecord> records = history.Query(filter, &error);
@@ -110,18 +153,18 @@ int CmdHistory(const QStringList& args, CliContext& ctx)
         QJsonArray list;
         for (const ChangeRecord& r : records)
             list.append(RecordJson(r));
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("changes"), list}}).toJson(QJsonDocument::Indented);
+        ctx.out << WithoutRawControls(QJsonDocument(QJsonObject{{QStringLiteral("changes"), list}}).toJson(QJsonDocument::Indented));
         return ExitOk;
     }
     for (const ChangeRecord& r : records) {
         QString outcome = ChangeRecord::OutcomeName(r.outcome);
         if (!r.outcomeText.isEmpty())
             outcome += QStringLiteral(": ") + r.outcomeText;
-        ctx.out << r.time.toUTC().toString(Qt::ISODate) << "  " << r.device << " unit " << r.unit << "  rev "
-                << (r.firmware.isEmpty() ? QStringLiteral("?") : r.firmware) << "  " << r.user << "@" << r.host << "  "
-                << r.command << " " << r.section << "/" << r.code << " " << r.name << "  "
-                << SideText(r.oldKnown, r.oldValue, r.oldLevel) << " -> " << SideText(true, r.newValue, r.newLevel) << "  "
-                << outcome << "\n";
+        ctx.out << r.time.toUTC().toString(Qt::ISODate) << "  " << Shown(r.device) << " unit " << r.unit << "  rev "
+                << (r.firmware.isEmpty() ? QStringLiteral("?") : Shown(r.firmware)) << "  " << Shown(r.user) << "@"
+                << Shown(r.host) << "  " << Shown(r.command) << " " << r.section << "/" << r.code << " " << Shown(r.name)
+                << "  " << SideText(r.oldKnown, r.oldValue, r.oldLevel) << " -> " << SideText(true, r.newValue, r.newLevel)
+                << "  " << Shown(outcome) << "\n";
     }
     if (records.empty())
         ctx.err << "quarrant history: no changes recorded" << (filter.device.isEmpty() && !filter.since.isValid() ? "" : " that match")

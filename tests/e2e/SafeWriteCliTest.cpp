@@ -1,11 +1,17 @@
 // Safe writes against the simulator: `write` changes only the named program codes (the
 // simulator's saved state proves it) after a backup, the change history keeps old and new
 // value and level of each command, `--verify` names a code the device acknowledged but did not
-// keep, a refusal is recorded with its text, `restore` brings the backup back, a backup that
-// cannot be taken stops the write unless --no-backup, and bad command lines are usage errors.
+// keep (and its record says "not taken"), a refusal is recorded with its text, `restore` brings
+// the backup back, a backup or history that cannot be kept stops the write (a history also with
+// --no-backup), and bad command lines are usage errors.
+// A history that cannot keep records (locked, read-only, of another schema, damaged, on a full
+// disk) stops every write before its first command; a read-only one can still be listed. A
+// dump never sends the read-only codes, `write --changed` with nothing to write takes no
+// backup, `history` shows control characters escaped, and the data folder is the user's own.
 #include "CliRun.h"
 #include "SimProcess.h"
 
+#include "history/CommandAddress.h"
 #include "ConfigComparison.h"
 #include "CquillTrakDoc.h"
 #include "ParamEdit.h"
@@ -14,10 +20,16 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <optional>
 
 using testsupport::CliRun;
 using testsupport::RunCli;
@@ -107,6 +119,17 @@ protected:
         files.sort();
         return files;
     }
+
+    // The change history's file in the data folder (empty before the first write).
+    QString HistoryPath() const
+    {
+        QDirIterator it(sim.TempPath(QStringLiteral("data")), {QStringLiteral("history.sqlite")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    // How many "PC" commands the simulator (started with --verbose) has answered.
+    int ValueCommandsSent() const { return int(sim.Stderr().count(QRegularExpression(QStringLiteral(": PC [^\\n]* -> ")))); }
 
     QJsonArray History()
     {
@@ -225,8 +248,16 @@ TEST_F(SafeWriteCliTest, VerifyNamesACodeThatDidNotTakeAndARefusalIsRecordedWith
     EXPECT_TRUE(r.err.contains(QStringLiteral("did not take: %1").arg(Ref(kA)))) << qPrintable(r.err);
 
     bool refusedRecorded = false;
+    bool notTakenRecorded = false;
     for (const QJsonValue& v : History()) {
         const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("code")).toInt() == kA.code && o.value(QStringLiteral("command")).toString() == QLatin1String("PC")) {
+            // Acknowledged, but the read-back found the old value: the record says so.
+            EXPECT_EQ(o.value(QStringLiteral("outcome")).toString(), QStringLiteral("not taken"));
+            EXPECT_EQ(o.value(QStringLiteral("outcomeText")).toString(),
+                      QStringLiteral("read back \"%1\"").arg(o.value(QStringLiteral("oldValue")).toString()));
+            notTakenRecorded = true;
+        }
         if (o.value(QStringLiteral("code")).toInt() == kB.code && o.value(QStringLiteral("command")).toString() == QLatin1String("PC")) {
             EXPECT_EQ(o.value(QStringLiteral("outcome")).toString(), QStringLiteral("rejected"));
             EXPECT_FALSE(o.value(QStringLiteral("outcomeText")).toString().isEmpty());
@@ -234,9 +265,10 @@ TEST_F(SafeWriteCliTest, VerifyNamesACodeThatDidNotTakeAndARefusalIsRecordedWith
         }
     }
     EXPECT_TRUE(refusedRecorded);
+    EXPECT_TRUE(notTakenRecorded);
 }
 
-TEST_F(SafeWriteCliTest, ABackupThatCannotBeTakenStopsTheWriteUnlessBackupsAreOff)
+TEST_F(SafeWriteCliTest, AHistoryOrBackupThatCannotBeKeptStopsTheWriteBackupsOrNot)
 {
     StartDevice();
     WriteEdited();
@@ -252,7 +284,7 @@ TEST_F(SafeWriteCliTest, ABackupThatCannotBeTakenStopsTheWriteUnlessBackupsAreOf
     } cases[] = {
         {{"write", Path("edited.qcf"), "--codes", Ref(kA)}, false, 1},
         {{"dump", Path("edited.qcf"), "--section", "5"}, false, 1},
-        {{"write", Path("edited.qcf"), "--codes", Ref(kA)}, true, 0},
+        {{"write", Path("edited.qcf"), "--codes", Ref(kA)}, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.command.join(QLatin1Char(' '))));
@@ -263,13 +295,276 @@ TEST_F(SafeWriteCliTest, ABackupThatCannotBeTakenStopsTheWriteUnlessBackupsAreOf
         const CliRun r = Run(args);
         EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
         EXPECT_TRUE(r.err.contains(QStringLiteral("change history"))) << qPrintable(r.err);
-        EXPECT_EQ(r.err.contains(QStringLiteral("nothing was written")), !c.noBackup) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << qPrintable(r.err);
     }
     CquillTrakDoc state;
     StopAndLoadState(state);
-    // Only the last write, made with backups off, reached the device.
-    EXPECT_EQ(ConfigComparison::Compare(state, Original()).size(), 1u);
-    EXPECT_EQ(Value(state, kA), QString::fromLatin1(kA.value));
+    // Not even the write made with backups off reached the device: it could not be recorded.
+    EXPECT_TRUE(ConfigComparison::Compare(state, Original()).empty());
+}
+
+// A tmpfs of its own over a folder (only root may mount one), unmounted again at the end.
+class ScratchMount {
+public:
+    ScratchMount() = default;
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_path});
+    }
+    bool Mount(const QString& path, const QString& size)
+    {
+        m_path = path;
+        QDir().mkpath(path);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                QStringLiteral("size=") + size, QStringLiteral("tmpfs"), path})
+            == 0;
+        return m_mounted;
+    }
+    bool MakeReadOnly() const
+    {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_path}) == 0;
+    }
+    // Writes a file until the file system has no room left.
+    bool Fill() const
+    {
+        QFile filler(QDir(m_path).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return true;
+    }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+// A SQL connection of the test's own to a store, removed with it.
+class SqlPeek {
+public:
+    explicit SqlPeek(const QString& path)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+        m_db.setDatabaseName(path);
+        m_db.open();
+    }
+    ~SqlPeek()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    bool Exec(const QString& statement)
+    {
+        QSqlQuery q(m_db);
+        return q.exec(statement);
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("safe-write-test-peek");
+    QSqlDatabase m_db;
+};
+
+enum class Unkeepable { Locked, ReadOnly, WrongSchema, Damaged, FullDisk };
+
+struct UnkeepableCase {
+    const char* name;
+    Unkeepable how;
+    int listed; // `history` afterwards: 1 lists it, 0 refuses naming the store, -1 not looked at
+};
+
+class UnkeepableHistoryTest : public SafeWriteCliTest, public ::testing::WithParamInterface<UnkeepableCase> {};
+
+TEST_P(UnkeepableHistoryTest, NothingIsWrittenThatTheHistoryCannotKeep)
+{
+    const UnkeepableCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (c.how == Unkeepable::FullDisk && !root)
+        GTEST_SKIP() << "a full disk is made as a small tmpfs, which only root may mount";
+    StartDevice({QStringLiteral("--verbose")});
+    WriteEdited();
+    ScratchMount mount;
+    if (root && (c.how == Unkeepable::FullDisk || c.how == Unkeepable::ReadOnly)) {
+        ASSERT_TRUE(mount.Mount(sim.TempPath(QStringLiteral("data")), QStringLiteral("1m")));
+    }
+    // A first write makes the history; then it is made unusable.
+    CliRun r = Run({QStringLiteral("write"), Path("edited.qcf"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--codes"),
+                    Ref(kA), QStringLiteral("--no-backup")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QString history = HistoryPath();
+    ASSERT_FALSE(history.isEmpty());
+    std::optional<SqlPeek> locker;
+    switch (c.how) {
+    case Unkeepable::Locked:
+        locker.emplace(history);
+        ASSERT_TRUE(locker->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        break;
+    case Unkeepable::ReadOnly:
+        if (root) {
+            ASSERT_TRUE(mount.MakeReadOnly());
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(history, QFile::ReadOwner));
+        }
+        break;
+    case Unkeepable::WrongSchema: {
+        ASSERT_TRUE(QFile::remove(history));
+        SqlPeek other(history);
+        ASSERT_TRUE(other.Exec(QStringLiteral("CREATE TABLE changes (id INTEGER PRIMARY KEY, what TEXT)")));
+        ASSERT_TRUE(other.Exec(QStringLiteral("PRAGMA user_version=1")));
+        break;
+    }
+    case Unkeepable::Damaged: {
+        // The page of the records' table, overwritten.
+        QFile file(history);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 2 * 4096);
+        file.seek(4096);
+        file.write(QByteArray(4096, '\xff'));
+        break;
+    }
+    case Unkeepable::FullDisk:
+        ASSERT_TRUE(mount.Fill());
+        break;
+    }
+
+    const int sent = ValueCommandsSent();
+    ASSERT_GT(sent, 0);
+    for (const char* command : {"write", "dump"}) {
+        SCOPED_TRACE(command);
+        QStringList args{QString::fromLatin1(command), Path("edited.qcf"), QStringLiteral("--device"), sim.TcpDevice(),
+                         QStringLiteral("--no-backup")};
+        if (QLatin1String(command) == QLatin1String("write"))
+            args << QStringLiteral("--codes") << Ref(kB);
+        r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(history)) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(ValueCommandsSent(), sent) << qPrintable(sim.Stderr().right(2000));
+
+    if (c.listed >= 0) {
+        r = Run({QStringLiteral("history"), QStringLiteral("--json")});
+        if (c.listed) {
+            EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+            EXPECT_FALSE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("changes")).toArray().isEmpty());
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.contains(history)) << qPrintable(r.err);
+        }
+    }
+    locker.reset();
+    CquillTrakDoc state;
+    StopAndLoadState(state);
+    EXPECT_EQ(Value(state, kB), Value(Original(), kB));
+    EXPECT_EQ(Value(state, kC), Value(Original(), kC));
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnkeepableHistoryTest,
+                         ::testing::Values(UnkeepableCase{"Locked", Unkeepable::Locked, 1},
+                                           UnkeepableCase{"ReadOnly", Unkeepable::ReadOnly, 1},
+                                           UnkeepableCase{"WrongSchema", Unkeepable::WrongSchema, 0},
+                                           UnkeepableCase{"Damaged", Unkeepable::Damaged, 0},
+                                           UnkeepableCase{"FullDisk", Unkeepable::FullDisk, -1}),
+                         [](const ::testing::TestParamInfo<UnkeepableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SafeWriteCliTest, ADumpNeverSendsTheReadOnlyCodesAndCountsThemSkipped)
+{
+    StartDevice({QStringLiteral("--verbose")});
+    // Read from the device, so every code is programmed, the clock's read-only ones too.
+    QStringList readOnly;
+    for (const DBParam* p = Original().Sections().Chain(); p; p = p->next) {
+        if (p->IsReadOnly() && p->programmed)
+            readOnly << QStringLiteral("PC ") + CommandAddress::Text(*p) + QLatin1Char(' ');
+    }
+    ASSERT_GE(readOnly.size(), 2);
+    const CliRun r = Run({QStringLiteral("dump"), Path("dev.qcf"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--no-backup")});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("0 refused, %1 skipped").arg(readOnly.size()))) << qPrintable(r.err);
+    const QString log = sim.Stderr();
+    for (const QString& command : readOnly)
+        EXPECT_FALSE(log.contains(QStringLiteral(": ") + command)) << qPrintable(command);
+    for (const QJsonValue& v : History())
+        EXPECT_NE(v.toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("rejected"));
+}
+
+TEST_F(SafeWriteCliTest, NothingToWriteTakesNoBackup)
+{
+    StartDevice();
+    const CliRun r = Run({QStringLiteral("write"), Path("dev.qcf"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--changed")});
+    EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("nothing differs"))) << qPrintable(r.err);
+    EXPECT_TRUE(Backups().isEmpty()) << qPrintable(Backups().join(QLatin1Char(' ')));
+}
+
+TEST_F(SafeWriteCliTest, HistoryShowsTheControlCharactersOfRecordedTextsEscaped)
+{
+    StartDevice();
+    WriteEdited();
+    const QString user = QStringLiteral("tech\x1b]2;owned\x07\nforged line\u009b2J");
+    env.insert(QStringLiteral("USER"), user);
+    CliRun r = Run({QStringLiteral("write"), Path("edited.qcf"), QStringLiteral("--device"), sim.TcpDevice(), QStringLiteral("--codes"),
+                    Ref(kA), QStringLiteral("--no-backup")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+
+    r = Run({QStringLiteral("history")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    const QString text = r.OutText();
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("20"))) << "a forged line: " << qPrintable(line);
+        for (const QChar ch : line)
+            EXPECT_FALSE(ch.unicode() < 0x20 || (ch.unicode() >= 0x7f && ch.unicode() <= 0x9f)) << int(ch.unicode());
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("tech\\x1b]2;owned\\x07\\x0aforged line\\x9b2J@"))) << qPrintable(text);
+
+    r = Run({QStringLiteral("history"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    for (const char b : r.out)
+        EXPECT_FALSE(uchar(b) < 0x20 && b != '\n' && b != ' ') << int(uchar(b));
+    EXPECT_FALSE(r.out.contains("\xc2\x9b"));
+    const QJsonArray rows = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("changes")).toArray();
+    ASSERT_FALSE(rows.isEmpty()) << r.out.constData();
+    EXPECT_EQ(rows.last().toObject().value(QStringLiteral("user")).toString(), user);
+}
+
+TEST_F(SafeWriteCliTest, TheDataFolderAndItsFilesAreTheUsersAlone)
+{
+    StartDevice();
+    WriteEdited();
+    const QFile::Permissions folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions file = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    // The first write makes everything; the second finds it made looser (an older release's).
+    for (const bool loosened : {false, true}) {
+        SCOPED_TRACE(loosened ? "loosened before" : "new");
+        if (loosened) {
+            QDirIterator it(sim.TempPath(QStringLiteral("data")), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadGroup | QFile::ReadOther
+                                                 | (QFileInfo(path).isDir() ? QFile::ExeGroup | QFile::ExeOther : QFile::Permissions()));
+            }
+        }
+        const CliRun r = Run({QStringLiteral("write"), Path("edited.qcf"), QStringLiteral("--device"), sim.TcpDevice(),
+                              QStringLiteral("--codes"), Ref(loosened ? kB : kA)});
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+        const QString history = HistoryPath();
+        ASSERT_FALSE(history.isEmpty());
+        const QStringList backups = Backups();
+        ASSERT_EQ(backups.size(), loosened ? 2 : 1);
+        EXPECT_EQ(QFile::permissions(QFileInfo(history).absolutePath()) & (folder | others), folder);
+        EXPECT_EQ(QFile::permissions(history) & (file | others), file);
+        const QString newest = backups.last();
+        EXPECT_EQ(QFile::permissions(newest) & (file | others), file) << qPrintable(newest);
+        EXPECT_EQ(QFile::permissions(QFileInfo(newest).absolutePath()) & (folder | others), folder);
+    }
 }
 
 TEST(SafeWriteCliUsageTest, BadCommandLinesAreUsageErrorsAndEveryCommandHasHelp)

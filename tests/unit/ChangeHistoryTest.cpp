@@ -154,6 +154,33 @@ TEST(ChangeHistoryTest, RowsAreCommittedAtOnceAndKeptFromEveryWriterThread)
     QSqlDatabase::removeDatabase(QStringLiteral("history-test-peek"));
 }
 
+TEST(ChangeHistoryTest, WorkersOpeningANewStoreAtOnceAllGetIt)
+{
+    // A fleet's workers open a store that does not exist yet, all at the same moment.
+    constexpr int kRounds = 12, kThreads = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new/history.sqlite"));
+        std::vector<std::thread> threads;
+        std::vector<QString> errors(kThreads);
+        std::atomic<int> ready = 0;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ChangeHistory history;
+                for (++ready; ready < kThreads;) {
+                }
+                errors[size_t(t)] = history.Open(path);
+                if (errors[size_t(t)].isEmpty())
+                    errors[size_t(t)] = history.Record(MakeRecord(QStringLiteral("tcp:127.0.3.%1").arg(t + 1), kStart, t));
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (const QString& error : errors)
+            ASSERT_EQ(error, QString()) << "round " << round;
+    }
+}
+
 TEST(ChangeHistoryTest, AStoreOfANewerReleaseOrNoDatabaseIsRefused)
 {
     QTemporaryDir dir;

@@ -324,8 +324,8 @@ TEST_F(TransferTest, SendFailureStopsTheWalk)
 
 TEST_F(TransferTest, DumpAllSendsEveryProgrammedValueThenLogsOff)
 {
-    // Program a few codes: a read-only one, a recipe code of instances 1 and 3 with a level,
-    // and a code with level 0.
+    // Program a few codes: a read-only one (never sent: the device refuses it), a recipe code
+    // of instances 1 and 3 with a level, and a code with level 0.
     DBParam* date = FindParam(s.doc, 5, 101);
     DBParam* recipe2 = FirstWithLevel(s.doc, 15);
     DBParam* recipe4 = FirstWithLevel(s.doc, 17);
@@ -342,7 +342,6 @@ TEST_F(TransferTest, DumpAllSendsEveryProgrammedValueThenLogsOff)
     ASSERT_EQ(Run(DocumentCommand::DumpAll), ProgramCodeTransfer::Outcome::Completed);
     const std::vector<QByteArray> expected = {
         "PV SY 111",
-        "PC " + Key(*date) + ' ' + FormatValue(*date, s.doc.Image()).toLatin1(),
         "PC " + Key(*plain) + ' ' + FormatValue(*plain, s.doc.Image()).toLatin1(),
         "PC " + Key(*recipe2) + ' ' + FormatValue(*recipe2, s.doc.Image()).toLatin1(),
         "XC " + Key(*recipe2) + " 2",

@@ -94,6 +94,9 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
         if (recorder) {
             // The record carries the value sent; the document takes it only when accepted.
             recorder->RecordValue(doc, p, *link, text, status);
+            if (recorder->Failed())
+                ui.MessageBox(QStringLiteral("The change history could not record this change: %1\nNothing more is sent.")
+                                  .arg(recorder->Error()));
         }
         if (status != CommOk) {
             link->ShowErrorBox(ui);
@@ -107,7 +110,8 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
     p.programmed = 1;
     doc.SetModifiedFlag(true);
 
-    if (hasLevel && level != doc.GetSecurityLevel(p)) {
+    // No command goes out that the history could not keep.
+    if (hasLevel && level != doc.GetSecurityLevel(p) && !(recorder && recorder->Failed())) {
         int status;
         {
             WaitCursor wait(ui);

@@ -299,7 +299,7 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
 
 ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Outcome& outcome)
 {
-    if (!p.programmed || (kind == Kind::DumpSelected && p.IsReadOnly())) {
+    if (!p.programmed || p.IsReadOnly()) {
         ++m_tally.skipped;
         m_tally.skippedCodes.push_back(&p);
         return Step::Next;
@@ -321,16 +321,13 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     const int status = link->Receive(reply);
     if (recorder)
         recorder->RecordValue(m_doc, p, *link, value, status);
+    if (Unrecorded()) {
+        outcome = Outcome::Unrecorded;
+        return Step::Stop;
+    }
     bool levelStep = status == CommOk || kind == Kind::DumpSelected;
     bool refused = false;
     bool ignored = false;
-    if (status == CommRejected && p.IsReadOnly()) {
-        // The device's clock codes are set with their own command, never by a dump: their
-        // rejection is expected and no failure.
-        ++m_tally.skipped;
-        m_tally.skippedCodes.push_back(&p);
-        return Step::Next;
-    }
     if (status == CommRejected) {
         refused = true;
         const QString text = QStringLiteral("Unable to write %1").arg(Name(p));
@@ -366,6 +363,9 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         case LevelResult::Aborted:
             outcome = Outcome::Aborted;
             return Step::Stop;
+        case LevelResult::Unrecorded:
+            outcome = Outcome::Unrecorded;
+            return Step::Stop;
         }
     }
     if (ignored) {
@@ -379,6 +379,12 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         ++m_tally.written;
     }
     return Step::Next;
+}
+
+bool ProgramCodeTransfer::Unrecorded() const
+{
+    const ChangeRecorder* recorder = m_connection.Recorder();
+    return recorder && recorder->Failed();
 }
 
 ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DBParam& p)
@@ -397,6 +403,8 @@ ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DB
         status = link->Status();
     if (ChangeRecorder* recorder = m_connection.Recorder())
         recorder->RecordLevel(m_doc, p, *link, level, status);
+    if (Unrecorded())
+        return LevelResult::Unrecorded;
     if (status == CommOk)
         return LevelResult::Set;
     if (status != CommRejected) {

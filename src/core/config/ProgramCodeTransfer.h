@@ -20,7 +20,12 @@
 // A transfer may also walk a given list of program codes (ReadCodes, DumpCodes) and may read
 // into another document than the connection's (a backup or a read-back): the connection's
 // document then decides only whether the command is enabled. Every "PC" and "XC" a dump sends
-// is handed to the connection's change recorder, when it has one.
+// is handed to the connection's change recorder, when it has one; when the recorder cannot
+// keep one, the walk stops before the next command (Unrecorded), so the device never holds
+// more than one change the history lacks.
+//
+// A dump never sends a read-only program code ("{O}", the device's clock): the device refuses
+// it, so it is skipped like one that is not programmed, in every form of the dump.
 #pragma once
 
 #include "DocumentCommand.h"
@@ -44,12 +49,12 @@ public:
         NotResponding, // the device did not answer before the walk
         NoSelection,   // a selected-folder command with no section selected
         NotEnabled,    // the connection state does not allow the command
+        Unrecorded,    // the change recorder could not keep a command; nothing more was sent
     };
 
     // What the last walk did with the program codes of its range. A dump counts each code as
     // written (the device took its value and level), refused (the device rejected either) or
-    // skipped (not programmed, read-only, or ignored after a failed exchange); a read-only code
-    // is never a failure. ignored names the codes whose failed exchange was ignored, read or dump.
+    // skipped (not programmed, read-only and so never sent, or ignored after a failed exchange). ignored names the codes whose failed exchange was ignored, read or dump.
     struct Tally {
         int written = 0;
         int refused = 0;
@@ -99,7 +104,9 @@ private:
     Step DumpOne(Kind kind, DBParam& p, Outcome& outcome);
     // The security step of a dump: set, refused by the device, or a failed exchange answered
     // with Ignore, Retry (the code again from its value) or Abort.
-    enum class LevelResult { Set, Refused, Ignored, Retry, Aborted };
+    enum class LevelResult { Set, Refused, Ignored, Retry, Aborted, Unrecorded };
+    // Whether the connection's recorder failed to keep a command (the walk must stop).
+    bool Unrecorded() const;
     LevelResult DumpSecurityLevel(const DBParam& p);
 
     DeviceConnection& m_connection;

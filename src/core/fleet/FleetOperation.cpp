@@ -203,7 +203,7 @@ FleetResult FleetOperation::Dump(const FleetDevice& device, const DeviceAddress:
     const QString historyError = history.Open(historyPath.isEmpty() ? ChangeHistory::DefaultPath() : historyPath);
     if (historyError.isEmpty()) {
         options.history = &history;
-    } else if (backup) {
+    } else {
         result.result = historyError + QStringLiteral(", nothing was written");
         return result;
     }

@@ -3,6 +3,7 @@
 
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
+#include "PrivateStorage.h"
 #include "ProgramCodeTransfer.h"
 #include "SaveDocumentFile.h"
 #include "ValueFormat.h"
@@ -58,7 +59,8 @@ QString BackupStore::Folder(const QString& device) const
 QString BackupStore::Save(const QString& device, const QByteArray& contents, QString* error, const QDateTime& when) const
 {
     const QString folder = Folder(device);
-    if (!QDir().mkpath(folder)) {
+    // Backups hold whole configurations: the folders and files are the user's alone.
+    if (!PrivateStorage::MakeFolder(m_root) || !PrivateStorage::MakeFolder(folder)) {
         *error = QStringLiteral("cannot make the backup folder %1").arg(folder);
         return QString();
     }
@@ -70,6 +72,7 @@ QString BackupStore::Save(const QString& device, const QByteArray& contents, QSt
         path = QDir(folder).filePath(QStringLiteral("%1_%2%3").arg(stamp).arg(n).arg(kSuffix)); // '_' sorts after '.'
     if (!SaveDocumentFile(path, contents, error))
         return QString();
+    PrivateStorage::RestrictFile(path);
     return path;
 }
 

@@ -1,13 +1,17 @@
 // The SQLite change history (see ChangeHistory.h).
 #include "ChangeHistory.h"
 
+#include "PrivateStorage.h"
+
 #include <QAtomicInteger>
-#include <QDir>
+#include <QFile>
+#include <QMutex>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
 
 namespace {
@@ -29,8 +33,8 @@ constexpr const char* kSchemaV1[] = {
     "CREATE INDEX changes_time ON changes (time)",
 };
 
-// How long a writer waits for another one (another process or fleet worker) holding the lock.
-constexpr int kBusyTimeoutMs = 10000;
+// The files SQLite keeps beside the store in WAL mode.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm"};
 
 // Times are stored as ISO 8601 UTC with milliseconds, so text order is time order.
 QString TimeText(const QDateTime& time)
@@ -73,46 +77,134 @@ void ChangeHistory::Close()
     m_open = false;
 }
 
-QString ChangeHistory::Open(const QString& path)
+QString ChangeHistory::Prepare(const QString& path)
 {
+    ChangeHistory history;
+    return history.Open(path, Access::Write);
+}
+
+QString ChangeHistory::Open(const QString& path, Access access)
+{
+    // Making the store and turning on write-ahead logging from two connections at once fails
+    // one of them ("database is locked", with no wait): the threads of this process (fleet
+    // workers) open one after the other. Records are written concurrently as before.
+    static QMutex opening;
+    const QMutexLocker lock(&opening);
     Close();
     m_path = path;
+    m_empty = false;
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return QStringLiteral("the change history needs Qt's SQLite driver (QSQLITE), which is not installed");
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot make the folder %1 for the change history").arg(folder);
+    const bool write = access == Access::Write;
+    if (!write && !QFileInfo::exists(path)) {
+        m_empty = m_open = true;
+        return QString();
+    }
+    if (write) {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!PrivateStorage::MakeFolder(folder))
+            return QStringLiteral("cannot make the folder %1 for the change history").arg(folder);
+        // Made here with owner-only permissions, which SQLite gives its log files as well.
+        QFile file(path);
+        if (!QFileInfo::exists(path) && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return QStringLiteral("cannot make the change history %1: %2").arg(path, file.errorString());
+        file.close();
+        for (const char* suffix : kCompanions)
+            PrivateStorage::RestrictFile(path + QLatin1String(suffix));
+    }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!write) {
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        // On a read-only medium SQLite cannot make the shared-memory file a WAL store needs;
+        // with no log left to read, the store is read as an unchanging file instead.
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() && !QFileInfo::exists(path + QLatin1String("-wal"))) {
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+        }
+    }
+    db.setConnectOptions(options);
     if (!db.open())
         return SqlError(QStringLiteral("cannot open the change history %1").arg(path), db.lastError());
 
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
-        || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return SqlError(QStringLiteral("the change history %1 cannot use write-ahead logging").arg(path), q.lastError());
-    // In WAL mode NORMAL writes every commit to the log before the next command goes out,
-    // so a crash of the program loses nothing committed; the log is synced to the disk at
-    // checkpoints rather than at every row (a sync per row would cost more than many a
-    // device exchange), so a power loss may lose the last rows since then.
-    if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
-        return SqlError(QStringLiteral("cannot set up the change history %1").arg(path), q.lastError());
+    if (write) {
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
+            || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return SqlError(QStringLiteral("the change history %1 cannot use write-ahead logging").arg(path), q.lastError());
+        // In WAL mode NORMAL writes every commit to the log before the next command goes out,
+        // so a crash of the program loses nothing committed; the log is synced to the disk at
+        // checkpoints rather than at every row (a sync per row would cost more than many a
+        // device exchange), so a power loss may lose the last rows since then.
+        if (!q.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+            return SqlError(QStringLiteral("cannot set up the change history %1").arg(path), q.lastError());
+    }
+    q.finish();
+    if (const QString error = Check(access); !error.isEmpty())
+        return error;
+    if (write) {
+        // One committed write proves the store takes records now: not read-only, not locked
+        // by another program beyond the wait, room on the disk for the log.
+        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+            && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) && q.exec(QStringLiteral("COMMIT"));
+        if (!ok) {
+            const QString error = SqlError(QStringLiteral("the change history %1 cannot be written").arg(path), q.lastError());
+            q.exec(QStringLiteral("ROLLBACK"));
+            return error;
+        }
+    }
+    m_open = true;
+    return QString();
+}
+
+QString ChangeHistory::Check(Access access)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+        return SqlError(QStringLiteral("cannot read the change history %1").arg(m_path), q.lastError());
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (problems != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("the change history %1 is damaged: %2").arg(m_path, problems.mid(0, 3).join(QStringLiteral("; ")));
     if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return SqlError(QStringLiteral("cannot read the change history %1").arg(path), q.lastError());
+        return SqlError(QStringLiteral("cannot read the change history %1").arg(m_path), q.lastError());
     const int version = q.value(0).toInt();
     q.finish();
     if (version > kSchemaVersion)
         return QStringLiteral("the change history %1 was written by a newer release (schema %2, this release knows %3)")
-            .arg(path)
+            .arg(m_path)
             .arg(version)
             .arg(kSchemaVersion);
     if (version < kSchemaVersion) {
+        if (access == Access::ReadOnly) {
+            // Nothing was ever recorded in a store without the schema.
+            m_empty = version == 0 && !db.tables().contains(QStringLiteral("changes"));
+            if (m_empty)
+                return QString();
+            return QStringLiteral("the change history %1 has the old schema %2 and is opened read-only").arg(m_path).arg(version);
+        }
         if (const QString error = Migrate(version); !error.isEmpty())
             return error;
     }
-    m_open = true;
+    // The table must have this release's columns, or no record could be stored or read.
+    QStringList columns;
+    if (q.exec(QStringLiteral("PRAGMA table_info(changes)"))) {
+        while (q.next())
+            columns << q.value(1).toString();
+    }
+    QStringList expected{QStringLiteral("id")};
+    for (const char* column : kColumns)
+        expected << QString::fromLatin1(column);
+    if (columns != expected)
+        return QStringLiteral("the change history %1 does not have the table of schema %2 (changes: %3)")
+            .arg(m_path)
+            .arg(kSchemaVersion)
+            .arg(columns.isEmpty() ? QStringLiteral("missing") : columns.join(QLatin1Char(',')));
     return QString();
 }
 
@@ -145,10 +237,10 @@ QString ChangeHistory::Migrate(int from)
     return QString();
 }
 
-QString ChangeHistory::Record(const ChangeRecord& r)
+QString ChangeHistory::Record(const ChangeRecord& r, qint64* id)
 {
-    if (!m_open)
-        return QStringLiteral("the change history is not open");
+    if (!m_open || m_empty)
+        return QStringLiteral("the change history is not open for writing");
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QStringList names;
     QStringList marks;
@@ -186,6 +278,24 @@ QString ChangeHistory::Record(const ChangeRecord& r)
     // Outside a transaction SQLite commits the single statement at once.
     if (!q.exec())
         return SqlError(QStringLiteral("cannot record the change in %1").arg(m_path), q.lastError());
+    if (id)
+        *id = q.lastInsertId().toLongLong();
+    return QString();
+}
+
+QString ChangeHistory::SetOutcome(qint64 id, ChangeRecord::Outcome outcome, const QString& text)
+{
+    if (!m_open || m_empty)
+        return QStringLiteral("the change history is not open for writing");
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.prepare(QStringLiteral("UPDATE changes SET outcome = ?, outcome_text = ? WHERE id = ?"));
+    q.addBindValue(ChangeRecord::OutcomeName(outcome));
+    q.addBindValue(text.isNull() ? QStringLiteral("") : text);
+    q.addBindValue(id);
+    if (!q.exec())
+        return SqlError(QStringLiteral("cannot record the read-back in %1").arg(m_path), q.lastError());
+    if (q.numRowsAffected() != 1)
+        return QStringLiteral("the change history %1 has no record %2").arg(m_path).arg(id);
     return QString();
 }
 
@@ -195,6 +305,11 @@ std::vector<ChangeRecord> ChangeHistory::Query(const Filter& filter, QString* er
     if (!m_open) {
         if (error)
             *error = QStringLiteral("the change history is not open");
+        return records;
+    }
+    if (m_empty) {
+        if (error)
+            error->clear();
         return records;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

@@ -12,6 +12,7 @@ constexpr OutcomeEntry kOutcomes[] = {
     {ChangeRecord::Outcome::Accepted, "accepted"},
     {ChangeRecord::Outcome::Rejected, "rejected"},
     {ChangeRecord::Outcome::Failed, "failed"},
+    {ChangeRecord::Outcome::NotTaken, "not taken"},
 };
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <QString>
 
 struct ChangeRecord {
-    enum class Outcome { Accepted, Rejected, Failed };
+    // NotTaken: accepted, but the read-back after the write found another value or level.
+    enum class Outcome { Accepted, Rejected, Failed, NotTaken };
 
     qint64 id = 0;            // the store's row number; 0 before the record is stored
     QDateTime time;           // UTC
@@ -29,10 +30,11 @@ struct ChangeRecord {
     QString newValue;         // the value sent ("PC"), or the old value again for "XC"
     int newLevel = -1;        // the level sent ("XC"), else the level kept, -1 without one
     Outcome outcome = Outcome::Accepted;
-    QString outcomeText;      // empty when accepted, else the rejection text or the port's failure text
+    QString outcomeText;      // empty when accepted, else the rejection text, the port's failure text or
+                              // what the read-back found
     QString backup;           // the backup file taken before the write, empty when none
 
-    // "accepted", "rejected" or "failed": the outcome's name in the store and in --json.
+    // "accepted", "rejected", "failed" or "not taken": the outcome's name in the store and in --json.
     static QString OutcomeName(Outcome outcome);
     static bool OutcomeFromName(const QString& name, Outcome* outcome);
 };

@@ -10,6 +10,7 @@
 #include "VandtProtocol.h"
 
 #include <QSysInfo>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -145,7 +146,7 @@ void ChangeRecorder::RecordValue(const CquillTrakDoc& doc, const DBParam& p, con
     ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("PC"), status);
     r.newValue = newValue.trimmed();
     r.newLevel = CommandAddress::CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
-    Store(r);
+    m_valueRows[&p] = Store(r);
 }
 
 void ChangeRecorder::RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,
@@ -154,14 +155,59 @@ void ChangeRecorder::RecordLevel(const CquillTrakDoc& doc, const DBParam& p, con
     ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("XC"), status);
     r.newValue = p.programmed ? FormatValue(p, doc.Image()).trimmed() : QString();
     r.newLevel = newLevel;
-    Store(r);
+    m_levelRows[&p] = Store(r);
 }
 
-void ChangeRecorder::Store(const ChangeRecord& record)
+qint64 ChangeRecorder::Store(const ChangeRecord& record)
 {
-    const QString error = m_history.Record(record);
-    if (error.isEmpty())
-        ++m_recorded;
-    else if (m_error.isEmpty())
+    qint64 id = 0;
+    const QString error = m_history.Record(record, &id);
+    if (!error.isEmpty()) {
+        Fail(error);
+        return 0;
+    }
+    ++m_recorded;
+    return id;
+}
+
+QString ChangeRecorder::Fail(const QString& error)
+{
+    if (m_error.isEmpty())
         m_error = error;
+    return error;
+}
+
+QString ChangeRecorder::RecordNotTaken(const DBParam& p, bool valueTook, const QString& valueRead, bool levelTook,
+                                       int levelRead)
+{
+    const auto row = [](const std::map<const DBParam*, qint64>& rows, const DBParam& code) {
+        const auto it = rows.find(&code);
+        return it == rows.end() ? qint64(0) : it->second;
+    };
+    const qint64 valueRow = row(m_valueRows, p);
+    const qint64 levelRow = row(m_levelRows, p);
+    struct Update {
+        qint64 id;
+        QString text;
+    };
+    std::vector<Update> updates;
+    if (!valueTook)
+        updates.push_back({valueRow, QStringLiteral("read back \"%1\"").arg(valueRead.trimmed())});
+    if (!levelTook) {
+        const QString text = QStringLiteral("read back level %1").arg(levelRead);
+        // Without a level command of its own the value's record carries it.
+        if (levelRow != 0)
+            updates.push_back({levelRow, text});
+        else if (!updates.empty())
+            updates.back().text += QStringLiteral(", ") + text;
+        else
+            updates.push_back({valueRow, text});
+    }
+    for (const Update& u : updates) {
+        if (u.id == 0)
+            return Fail(QStringLiteral("the change history has no record of %1 to mark as not taken").arg(CommandAddress::Text(p)));
+        if (const QString error = m_history.SetOutcome(u.id, ChangeRecord::Outcome::NotTaken, u.text); !error.isEmpty())
+            return Fail(error);
+    }
+    return QString();
 }

@@ -12,6 +12,7 @@
 #include "ChangeRecord.h"
 
 #include <QString>
+#include <map>
 #include <optional>
 
 class ChangeHistory;
@@ -54,14 +55,23 @@ public:
     void RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,
                      int status);
 
+    // A read-back after the write found that p did not take: its last "PC" record (value
+    // differs) or "XC" record (level differs) becomes "not taken" with what was read. Empty on
+    // success, else the reason (also kept as Error()).
+    QString RecordNotTaken(const DBParam& p, bool valueTook, const QString& valueRead, bool levelTook, int levelRead);
+
     // How many records were stored, and the first failure to store one (empty when none).
+    // After a failure no further command may go out: it would not be recorded.
     int Recorded() const { return m_recorded; }
     QString Error() const { return m_error; }
+    bool Failed() const { return !m_error.isEmpty(); }
 
 private:
     ChangeRecord MakeRecord(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
                             const QString& command, int status) const;
-    void Store(const ChangeRecord& record);
+    // Stores the record; its row number, or 0 when it could not be stored.
+    qint64 Store(const ChangeRecord& record);
+    QString Fail(const QString& error);
 
     ChangeHistory& m_history;
     QString m_device;
@@ -72,6 +82,8 @@ private:
     const DBParam* m_oldParam = nullptr;
     Old m_old;
     bool m_readOld = true;
+    std::map<const DBParam*, qint64> m_valueRows; // the last "PC" row of each program code
+    std::map<const DBParam*, qint64> m_levelRows; // ... and "XC" row
     int m_recorded = 0;
     QString m_error;
 };

@@ -52,6 +52,8 @@ QString TransferFailure(ProgramCodeTransfer::Outcome outcome)
         return QStringLiteral("no folder is selected");
     case ProgramCodeTransfer::Outcome::NotEnabled:
         return QStringLiteral("the device does not grant program-mode access");
+    case ProgramCodeTransfer::Outcome::Unrecorded:
+        return QStringLiteral("the write stopped before the next command");
     case ProgramCodeTransfer::Outcome::Completed:
         break;
     }
@@ -148,32 +150,23 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
     }
 
     // The device's state before the write: the backup, or for a write of the changed codes
-    // alone a plain read when backups are off.
+    // alone a plain read, saved as the backup only when there is something to write.
     CquillTrakDoc before;
     bool haveBefore = false;
-    if (m_options.backup) {
-        const BackupStore store(m_options.backupRoot.isEmpty() ? BackupStore::DefaultRoot() : m_options.backupRoot);
-        QString error;
-        result.backupPath = store.Take(m_connection, m_options.device, before, &error);
-        if (result.backupPath.isEmpty()) {
-            result.outcome = Outcome::BackupFailed;
-            result.message = error + QStringLiteral(", nothing was written");
-            return result;
-        }
-        haveBefore = true;
-    } else if (changedOnly) {
+    const BackupStore store(m_options.backupRoot.isEmpty() ? BackupStore::DefaultRoot() : m_options.backupRoot);
+    if (changedOnly) {
         before.port = doc.port;
         before.deviceAddress = doc.deviceAddress;
+        before.deviceRevision = doc.deviceRevision;
+        before.title = QStringLiteral("backup of %1").arg(m_options.device);
         ProgramCodeTransfer read(m_connection, before);
         if (read.ReadAll() != ProgramCodeTransfer::Outcome::Completed || !read.Counts().ignored.isEmpty()) {
             result.outcome = Outcome::BackupFailed;
             result.message = QStringLiteral("the device could not be read completely, nothing was written");
             return result;
         }
+        before.SetModifiedFlag(false);
         haveBefore = true;
-    }
-
-    if (changedOnly) {
         // Only what the document holds is written: a code it does not program is left alone.
         for (const ConfigComparison::Difference& d : ConfigComparison::Compare(doc, before)) {
             if (d.a.programmed)
@@ -183,6 +176,19 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
             result.outcome = Outcome::NothingToWrite;
             return result;
         }
+    }
+    if (m_options.backup) {
+        QString error;
+        result.backupPath = changedOnly ? store.Save(m_options.device, before.Store(), &error)
+                                        : store.Take(m_connection, m_options.device, before, &error);
+        if (result.backupPath.isEmpty()) {
+            result.outcome = Outcome::BackupFailed;
+            result.message = (changedOnly ? QStringLiteral("the backup of %1 could not be written: %2").arg(m_options.device, error)
+                                          : error)
+                + QStringLiteral(", nothing was written");
+            return result;
+        }
+        haveBefore = true;
     }
 
     std::optional<ChangeRecorder> recorder;
@@ -222,11 +228,13 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         }
     }
     result.ignored = tally.ignored;
-    if (recorder && !recorder->Error().isEmpty())
+    if (recorder && recorder->Failed())
         result.message = QStringLiteral("the change history could not keep every command: %1").arg(recorder->Error());
     if (outcome != ProgramCodeTransfer::Outcome::Completed) {
-        result.outcome = Outcome::Stopped;
-        const QString why = TransferFailure(outcome);
+        result.outcome = outcome == ProgramCodeTransfer::Outcome::Unrecorded ? Outcome::HistoryFailed : Outcome::Stopped;
+        QString why = TransferFailure(outcome);
+        if (outcome == ProgramCodeTransfer::Outcome::Unrecorded && tally.stoppedAt)
+            why += QStringLiteral(" (the device may hold the unrecorded command for %1)").arg(Label(*tally.stoppedAt));
         result.message = result.message.isEmpty() ? why : why + QStringLiteral("; ") + result.message;
         return result;
     }
@@ -246,13 +254,19 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         for (size_t i = 0; i < sent.size() && i < back.size(); ++i) {
             const DBParam& want = *sent[i];
             const DBParam& got = *back[i];
-            bool took = FormatValue(want, doc.Image()).trimmed() == FormatValue(got, readBack.Image()).trimmed();
+            const QString valueRead = FormatValue(got, readBack.Image()).trimmed();
+            const bool valueTook = FormatValue(want, doc.Image()).trimmed() == valueRead;
             const int level = CommandAddress::CarriesSecurityLevel(want) ? doc.GetSecurityLevel(want) : 0;
-            if (level != 0 && readBack.GetSecurityLevel(got) != level)
-                took = false;
-            if (!took)
-                result.notTaken << Label(want);
+            const bool levelTook = level == 0 || readBack.GetSecurityLevel(got) == level;
+            if (valueTook && levelTook)
+                continue;
+            result.notTaken << Label(want);
+            // A refused command's record says so already.
+            if (recorder && !in(tally.refusedCodes, &want))
+                recorder->RecordNotTaken(want, valueTook, valueRead, levelTook, readBack.GetSecurityLevel(got));
         }
+        if (recorder && recorder->Failed())
+            result.message = QStringLiteral("the change history could not keep the read-back: %1").arg(recorder->Error());
     }
     return result;
 }

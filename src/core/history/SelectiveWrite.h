@@ -3,13 +3,15 @@
 // and, on request, a read-back that names the program codes that did not take.
 //   Dump           Dump All or Dump Selected Folder of the connection's document
 //   WriteCodes     only the given program codes of the document
-//   WriteChanged   only those whose value or level differs from the device's (the backup's
-//                  read is the device's state; with backups off the device is read anyway)
+//   WriteChanged   only those whose value or level differs from the device's (the device is
+//                  read first; that read is saved as the backup only when something differs)
 // The commands go out through ProgramCodeTransfer's per-code dump and read, so the exchange,
 // its messages and its Abort / Retry / Ignore are the ones Dump All has.
 //
 // Invariants: nothing is written when the backup (where asked for) could not be taken, the
-// document is never changed, and the device is logged off after a completed write.
+// document is never changed, and the device is logged off after a completed write. A verify
+// that finds a code did not take marks its record in the history "not taken" with the value
+// read.
 #pragma once
 
 #include "DocumentCommand.h"
@@ -37,7 +39,8 @@ public:
         Completed,      // every code was written (or refused: see the lists)
         NothingToWrite, // WriteChanged found no difference
         BackupFailed,   // the backup or the device's state could not be read; nothing was written
-        HistoryFailed,  // the history could not be opened; nothing was written
+        HistoryFailed,  // the history is not open (nothing was written) or could not keep a command
+                        // (the write stopped before the next one; the lists say what was sent)
         NotEnabled,     // the device does not grant program-mode access
         Stopped,        // the walk stopped (aborted, cancelled, a command could not be sent)
     };

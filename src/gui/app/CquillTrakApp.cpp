@@ -78,9 +78,8 @@ std::optional<SafeWriteOptions> CquillTrakApp::SafeWrites(UserInterface& ui)
     options.backup = m_options.backupBeforeWrite;
     QString error;
     options.history = History(&error);
-    if (!options.history && options.backup) {
-        ui.MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device. "
-                                     "Backups can be turned off in General Options.")
+    if (!options.history) {
+        ui.MessageBox(QStringLiteral("The change history cannot be kept: %1\nNothing was written to the device.")
                           .arg(error),
                       QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
         return std::nullopt;

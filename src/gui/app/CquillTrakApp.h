@@ -98,9 +98,8 @@ public:
     // (in the main thread, where the frames write); nullptr with *error when it cannot be.
     ChangeHistory* History(QString* error = nullptr);
     // How a write to a device is made safe: backups as General Options say, and this history.
-    // nullopt, after telling the user through ui, when the history cannot be kept while
-    // backups are on (nothing is to be written then); with backups off a write goes on
-    // unrecorded.
+    // nullopt, after telling the user through ui, when the history cannot be kept (nothing is
+    // to be written then, backups or not).
     std::optional<SafeWriteOptions> SafeWrites(UserInterface& ui);
     bool UpdateCheckFlag() const { return m_updateCheck; }
     // Enables or disables Check for Updates (the flag is cleared when the first frame is shown).

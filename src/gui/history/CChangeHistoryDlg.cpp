@@ -123,7 +123,14 @@ void CChangeHistoryDlg::Refresh()
 {
     QString error;
     std::vector<ChangeRecord> records;
-    if (const ChangeHistory* history = m_owner.App().History(&error))
+    const ChangeHistory* history = m_owner.App().History(&error);
+    ChangeHistory readOnly;
+    if (!history && readOnly.Open(ChangeHistory::DefaultPath(), ChangeHistory::Access::ReadOnly).isEmpty()) {
+        // A store that cannot take records (read-only, locked) can still be listed.
+        history = &readOnly;
+        error.clear();
+    }
+    if (history)
         records = history->Query({}, &error);
     if (!error.isEmpty())
         m_owner.Ui().MessageBox(QStringLiteral("The change history cannot be read.\n%1").arg(error), QString(),
