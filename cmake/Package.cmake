@@ -1,7 +1,7 @@
 # The Debian package, built by `cpack -G DEB` in the build directory from the same install
 # rules as `cmake --install` (prefix /usr). The package's version is the project's VERSION,
 # the one every program answers with --version; its dependencies are those dpkg-shlibdeps
-# finds for the installed programs.
+# finds for the installed programs and the packages of the plugins Qt loads at run time.
 
 # The Debian files installed with the programs: the copyright file, the changelog (compressed
 # as Debian wants it: -9, without a name or time stamp so the package is reproducible) and the
@@ -30,8 +30,33 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The simulator's FTP server runs under Debian's Python with pyftpdlib; nothing else needs it.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3, python3-pyftpdlib")
+
+# What the programs load at run time. dpkg-shlibdeps sees only the libraries the programs are
+# linked with, so the packages of the plugins Qt loads by name are listed here, one per entry.
+set(QUARRANT_DEBIAN_DEPENDS
+  # The toolbar's SVG pictures: Qt's SVG icon engine (plugins/iconengines/libqsvgicon.so) and
+  # SVG image format (plugins/imageformats/libqsvg.so). The linker also drops libQt6Svg itself,
+  # whose symbols no program calls. Without them the toolbar is empty.
+  libqt6svg6
+  # The change history's database: QtSql's SQLite driver (plugins/sqldrivers/libqsqlite.so).
+  libqt6sql6-sqlite)
+# Loaded at run time but held by libraries the programs link, so dpkg-shlibdeps names them
+# already: the platform plugins xcb and offscreen (libqt6gui6, which itself recommends
+# qt6-qpa-plugins for the rest), printing through CUPS (libqt6printsupport6), the network
+# information and TLS backends (libqt6network6: nothing here uses TLS through Qt; FTP goes
+# through libcurl).
+set(QUARRANT_DEBIAN_RECOMMENDS
+  # Help (F1) and the web links open the manual and pages with xdg-open.
+  xdg-utils)
+set(QUARRANT_DEBIAN_SUGGESTS
+  # The simulator's FTP server runs under Debian's Python with pyftpdlib.
+  python3 python3-pyftpdlib
+  # QtSql's PostgreSQL driver (plugins/sqldrivers/libqsqlpsql.so), for a change history kept
+  # on a shared PostgreSQL server.
+  libqt6sql6-psql)
+list(JOIN QUARRANT_DEBIAN_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN QUARRANT_DEBIAN_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+list(JOIN QUARRANT_DEBIAN_SUGGESTS ", " CPACK_DEBIAN_PACKAGE_SUGGESTS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "configuration companion for liquid-loading flow controllers

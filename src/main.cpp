@@ -13,6 +13,7 @@
 #include "app/CPrintStart.h"
 #include "app/CSingleInstance.h"
 #include "app/CquillTrakApp.h"
+#include "app/SelfCheck.h"
 #include "app/StartupProbe.h"
 
 namespace {
@@ -147,5 +148,6 @@ int main(int argc, char** argv)
     if (parser.isSet(checkUpdates))
         app.SetUpdateCheckFlag(true);
     StartupProbe::InstallIfRequested(first); // QUARRANT_STARTUP_PROBE=1: time to the first window
+    SelfCheck::InstallIfRequested(first);    // QUARRANT_SELF_CHECK=1: pictures and manual of an installation
     return QApplication::exec();
 }

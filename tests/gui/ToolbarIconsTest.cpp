@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestApp.h"
+#include "app/SelfCheck.h"
 #include "app/ToolbarIcons.h"
 
 #include <QDir>
@@ -14,18 +15,6 @@
 namespace {
 
 const int kToolbarIds[] = {57600, 57601, 57603, 57607, 57635, 57634, 57637, 150, 151, 152, 153, 57664};
-
-bool HasVisiblePixel(const QImage& image)
-{
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        for (int x = 0; x < argb.width(); ++x) {
-            if (qAlpha(argb.pixel(x, y)) != 0)
-                return true;
-        }
-    }
-    return false;
-}
 
 QImage Render(const QIcon& icon, int size, qreal ratio = 1.0)
 {
@@ -89,7 +78,7 @@ TEST_F(ToolbarIconsTest, EveryToolbarCommandDrawsFromTheBundledPictureWithoutATh
         for (int size : {16, 32}) {
             const QImage image = Render(icon, size);
             EXPECT_EQ(image.size(), QSize(size, size));
-            EXPECT_TRUE(HasVisiblePixel(image)) << size;
+            EXPECT_TRUE(SelfCheck::HasVisiblePixel(image)) << size;
             EXPECT_EQ(image, Render(QIcon(ToolbarIcons::FallbackPath(id)), size)) << size;
         }
         // At twice the pixel density the picture is drawn with twice the pixels, not blown up.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack in the build directory, unpacks it into a temporary
+# Builds the Debian package with CPack in BUILD_DIR/package-test, unpacks it into a temporary
 # root and checks what an installation gets: lintian's verdict, the files, a valid desktop
 # entry, the document type recognised through the installed MIME definitions, and programs
 # that start and answer the project's version.
@@ -14,13 +14,16 @@ trap 'rm -rf "$WORK"' EXIT
 
 fail() { echo "package test: $*" >&2; exit 1; }
 
-# The package goes into the temporary folder, not the build directory.
-if ! (cd "$BUILD" && "$CPACK" -G DEB -B "$WORK/out") >"$WORK/cpack.log" 2>&1; then
+# The package goes into a folder of its own in the build directory (not beside a package made
+# by hand there), where the install test takes it from.
+OUT="$BUILD/package-test"
+rm -rf "$OUT"
+if ! (cd "$BUILD" && "$CPACK" -G DEB -B "$OUT") >"$WORK/cpack.log" 2>&1; then
   cat "$WORK/cpack.log" >&2
   fail "cpack failed"
 fi
-DEB="$WORK/out/quarrant-liquid_${VERSION}_$(dpkg --print-architecture).deb"
-[ -f "$DEB" ] || fail "no $(basename "$DEB"); cpack made: $(ls "$WORK/out")"
+DEB="$OUT/quarrant-liquid_${VERSION}_$(dpkg --print-architecture).deb"
+[ -f "$DEB" ] || fail "no $(basename "$DEB"); cpack made: $(ls "$OUT")"
 
 # Control fields: dependencies come from dpkg-shlibdeps, so the Qt libraries must be among them.
 # Outputs are read whole before they are matched: a grep -q that stops reading early would make
