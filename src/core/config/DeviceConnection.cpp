@@ -220,7 +220,10 @@ bool DeviceConnection::LogOff()
 {
     // The log-off goes out even when the contact failed: a device whose reply was lost may
     // still be in program mode, and leaving it there is worse than one more time-out. Only a
-    // command that did not go out at all has no reply to wait for.
+    // command that did not go out at all has no reply to wait for. A connection that dropped
+    // is made anew first: the device may well hear the new one.
+    if (LinkLost())
+        m_link.reset();
     Connect(false);
     if (!m_link || !m_link->Send("LO"))
         return false;

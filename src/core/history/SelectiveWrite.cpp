@@ -156,6 +156,8 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         QString error;
         result.backupPath = store.Take(m_connection, m_options.device, before, &error);
         if (result.backupPath.isEmpty()) {
+            // The write ends here: the device, in program mode since the contact, leaves it.
+            m_connection.LogOff();
             result.outcome = Outcome::BackupFailed;
             result.message = error + QStringLiteral(", nothing was written");
             return result;
@@ -166,6 +168,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         before.deviceAddress = doc.deviceAddress;
         ProgramCodeTransfer read(m_connection, before);
         if (read.ReadAll() != ProgramCodeTransfer::Outcome::Completed || !read.Counts().ignored.isEmpty()) {
+            m_connection.LogOff();
             result.outcome = Outcome::BackupFailed;
             result.message = QStringLiteral("the device could not be read completely, nothing was written");
             return result;

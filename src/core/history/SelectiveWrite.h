@@ -9,7 +9,8 @@
 // its messages and its Abort / Retry / Ignore are the ones Dump All has.
 //
 // Invariants: nothing is written when the backup (where asked for) could not be taken, the
-// document is never changed, and the device is logged off after a completed write.
+// document is never changed, and the device is logged off however the write ended once it
+// had begun (the backup failed, the walk completed or stopped).
 #pragma once
 
 #include "DocumentCommand.h"
