@@ -2,7 +2,7 @@
 // over TCP/IP and the pseudo-terminal, through a real CquillTrakDoc and a scripted user
 // interface: Read All and Dump All against the simulator's own state file, the connection
 // states of a locked device and of older firmware, a device that died, line faults answered
-// with Retry, logs, and the log-off after a completed dump only.
+// with Retry, logs, and the log-off after a completed or cancelled dump.
 #include "SimLine.h"
 
 #include "ConfigComparison.h"
@@ -226,7 +226,7 @@ TEST(ConfigDeviceTest, LineFaultsAnsweredWithRetryGiveACompleteRead)
     }
 }
 
-TEST(ConfigDeviceTest, LogOffFollowsACompletedDumpOnly)
+TEST(ConfigDeviceTest, LogOffFollowsACompletedOrCancelledDump)
 {
     struct Case {
         const char* name;
@@ -236,7 +236,7 @@ TEST(ConfigDeviceTest, LogOffFollowsACompletedDumpOnly)
     };
     const Case cases[] = {
         {"completed", -1, ProgramCodeTransfer::Outcome::Completed, 1},
-        {"cancelled", 2, ProgramCodeTransfer::Outcome::Cancelled, 0},
+        {"cancelled", 2, ProgramCodeTransfer::Outcome::Cancelled, 1},
     };
     for (const Case& c : cases) {
         SimProcess sim;

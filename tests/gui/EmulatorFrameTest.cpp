@@ -200,8 +200,11 @@ TEST_F(EmulatorFrameTest, CommandsMenuSendsCarriageReturnItemsAtOnceAndLeavesArg
         ASSERT_NE(a->menu(), nullptr);
         submenus << a->text();
         for (QAction* item : a->menu()->actions()) {
-            if (item->isSeparator())
+            if (item->isSeparator()) {
+                // A separator the table asks for is drawn, even before a submenu's first item.
+                EXPECT_FALSE(a->menu()->actionGeometry(item).isEmpty()) << a->text().toStdString();
                 continue;
+            }
             ++items;
             const TerminalMenuItem* entry = nullptr;
             for (const TerminalMenuItem& m : TerminalCommandTable::MenuItems()) {
@@ -295,13 +298,16 @@ TEST_F(EmulatorFrameTest, MacroRunsToCompleteAndCancelAbortsIt)
     ASSERT_TRUE(WaitUntil([&] { return !view.Session().MacroRunning(); }));
     EXPECT_EQ(view.OutputView()->toPlainText().count(QLatin1Char('\n')), 3);
 
-    // Cancel in the progress window during the DELAY ends the macro before its last line.
+    // Cancel in the progress window during the DELAY ends the macro before its last line; the
+    // DELAY's line is in the output while it waits.
     QString progressText;
+    QString lineWhileWaiting;
     std::function<void()> cancel = [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<CProgressWnd*>(w);
             if (progress && progress->isVisible() && progress->ProgressText().startsWith(QLatin1String("Delaying"))) {
                 progressText = progress->ProgressText();
+                lineWhileWaiting = LastLine(view);
                 progress->Button()->click();
                 return;
             }
@@ -314,6 +320,7 @@ TEST_F(EmulatorFrameTest, MacroRunsToCompleteAndCancelAbortsIt)
     ASSERT_TRUE(WaitUntil([&] { return Message(*terminal) == QStringLiteral("Macro aborted by user"); }))
         << Message(*terminal).toStdString();
     EXPECT_EQ(progressText, QStringLiteral("Delaying 30 secs"));
+    EXPECT_EQ(lineWhileWaiting, EchoPlain(QStringLiteral("DELAY 30"), QStringLiteral("Delaying 30 secs")));
     EXPECT_EQ(LastLine(view), EchoPlain(QStringLiteral("DELAY 30"), QStringLiteral("Delaying 30 secs")));
     EXPECT_FALSE(view.Session().MacroRunning());
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -92,6 +92,12 @@ TEST_F(PrintCommandsTest, PrintThroughThePrintDialogWritesAllOrTheSelection)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         DriveNextModal<QPrintDialog>([&c](QPrintDialog& dialog) {
+            // No range of pages is offered: neither "Pages from ... to" nor "Pages".
+            for (const char* name : {"printRange", "from", "to", "pagesRadioButton", "pagesLineEdit"}) {
+                if (const QWidget* w = dialog.findChild<QWidget*>(QLatin1String(name))) {
+                    EXPECT_TRUE(w->isHidden()) << name;
+                }
+            }
             // The range as the user picks it: the dialog reads its own radio buttons on OK.
             auto* choice = dialog.findChild<QRadioButton*>(c.range == QAbstractPrintDialog::Selection
                                                                ? QStringLiteral("printSelection")

@@ -404,10 +404,10 @@ TEST_F(TransferTest, DumpRejectionsAndFailures)
         {"selected, ignored", DocumentCommand::DumpSelectedFolder, FakeReply::Timeout(), {UserInterface::Ignore},
          ProgramCodeTransfer::Outcome::Completed, {timeout}, true, true},
         {"all, aborted", DocumentCommand::DumpAll, FakeReply::Timeout(), {UserInterface::Abort},
-         ProgramCodeTransfer::Outcome::Aborted, {timeout}, false, false},
+         ProgramCodeTransfer::Outcome::Aborted, {timeout}, false, true},
         {"all, not sent", DocumentCommand::DumpAll, FakeReply::SendFailure(), {},
          ProgramCodeTransfer::Outcome::SendFailed, {QStringLiteral("Error in transmission of %1").arg(name)}, false,
-         false},
+         true},
     };
     for (const Case& c : cases) {
         s.device.sent.clear();
@@ -434,7 +434,7 @@ TEST_F(TransferTest, DumpRejectionsAndFailures)
 TEST_F(TransferTest, ALostLevelReplyIsAnsweredLikeALostValue)
 {
     // Whether the device took the level is unknown: Retry sends the code again from its value,
-    // Ignore counts it as not written, Abort stops without logging off.
+    // Ignore counts it as not written, Abort stops; the device is logged off either way.
     DBParam* p = FirstWithLevel(s.doc, 1);
     ASSERT_NE(p, nullptr);
     p->programmed = 1;
@@ -451,7 +451,7 @@ TEST_F(TransferTest, ALostLevelReplyIsAnsweredLikeALostValue)
     } cases[] = {
         {"retry", UserInterface::Retry, ProgramCodeTransfer::Outcome::Completed, 2, 0, true},
         {"ignore", UserInterface::Ignore, ProgramCodeTransfer::Outcome::Completed, 1, 1, true},
-        {"abort", UserInterface::Abort, ProgramCodeTransfer::Outcome::Aborted, 1, 0, false},
+        {"abort", UserInterface::Abort, ProgramCodeTransfer::Outcome::Aborted, 1, 0, true},
     };
     for (const auto& c : cases) {
         s.device.sent.clear();
@@ -482,13 +482,13 @@ TEST_F(TransferTest, RecipeLevelMessageNamesTheFirstRecipe)
                                                  .arg(QString::fromLatin1(p->def->name))});
 }
 
-TEST_F(TransferTest, DumpCancelledOrRefusedSendsNoLogOff)
+TEST_F(TransferTest, DumpCancelledLogsOffAndOneNotEnabledSendsNothing)
 {
     for (DBParam* p = s.doc.Sections().Chain(); p; p = p->next)
         p->programmed = 1;
     ui.cancelAfterSteps = 5;
     EXPECT_EQ(Run(DocumentCommand::DumpAll), ProgramCodeTransfer::Outcome::Cancelled);
-    EXPECT_TRUE(s.device.Sent("LO").empty());
+    EXPECT_EQ(s.device.Sent("LO").size(), 1u);
 
     // Without program-mode access the dump is not enabled and nothing goes out.
     s.device.sent.clear();

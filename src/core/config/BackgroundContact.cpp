@@ -57,9 +57,11 @@ BackgroundContact::BackgroundContact(DeviceContact contact)
 
 BackgroundContact::~BackgroundContact() = default;
 
-QFuture<void> BackgroundContact::Start()
+QFuture<void> BackgroundContact::Start(ProgressHandler progress)
 {
     m_home = QThread::currentThread();
+    m_progress = std::move(progress);
+    m_reporting = m_progress != nullptr && QCoreApplication::instance() != nullptr;
     auto promise = std::make_shared<QPromise<void>>();
     m_future = promise->future();
     promise->start();
@@ -96,7 +98,28 @@ void BackgroundContact::Run()
         if (m_abandoned)
             return;
     }
-    m_contact.Run(link, nullptr);
+    std::function<void(DeviceContact::Step)> onStep;
+    if (m_reporting) {
+        onStep = [this, &link](DeviceContact::Step step) {
+            const QString portText = link ? link->Port().StatusText(link->UnitAddress()) : QString();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_abandoned)
+                    return;
+                m_reports.push_back({step, link != nullptr, portText});
+            }
+            // The application object outlives every contact (it waits for them all), and the
+            // starting thread is the one that runs its event loop.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [weak = weak_from_this()] {
+                    if (const std::shared_ptr<BackgroundContact> self = weak.lock())
+                        self->DeliverProgress();
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    m_contact.Run(link, onStep);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_abandoned) {
         // Closed here, on the thread its port belongs to.
@@ -107,6 +130,27 @@ void BackgroundContact::Run()
         link->Port().MoveToThread(m_home);
     m_link = std::move(link);
     m_handedOver = true;
+}
+
+void BackgroundContact::DeliverProgress()
+{
+    std::vector<Report> reports;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reports.swap(m_reports);
+    }
+    for (const Report& r : reports) {
+        if (!m_progress)
+            return;
+        ++m_delivered;
+        m_progress(r.step, r.linked, r.portText);
+    }
+}
+
+size_t BackgroundContact::StopProgress()
+{
+    m_progress = nullptr;
+    return m_delivered;
 }
 
 void BackgroundContact::Wait()
@@ -126,6 +170,7 @@ void BackgroundContact::Abandon()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_abandoned = true;
+        m_progress = nullptr;
         if (m_handedOver)
             link = std::move(m_link);
     }

@@ -86,7 +86,7 @@ QString DeviceConnection::StateText() const
 QString DeviceConnection::PortStatusText() const
 {
     if (!m_link)
-        return QString();
+        return Contacting() ? m_contactPortText : QString();
     return m_link->Port().StatusText(m_link->UnitAddress());
 }
 
@@ -98,7 +98,7 @@ int DeviceConnection::Connect(bool probe)
     WaitCursor wait(m_ui);
     ShowMessage(kContacting);
     DeviceContact contact = MakeContact(probe);
-    contact.Run(m_link, [this, &contact](DeviceContact::Step step) { ShowStep(contact, step); });
+    contact.Run(m_link, [this, &contact](DeviceContact::Step step) { ShowStep(contact, step, true); });
     return m_doc.connectionState;
 }
 
@@ -106,6 +106,7 @@ void DeviceConnection::ConnectInBackground(bool probe, std::function<void()> don
 {
     FinishContact();
     m_link.reset();
+    m_contactPortText.clear();
     m_background = std::make_shared<BackgroundContact>(MakeContact(probe));
     m_backgroundDone = std::move(done);
     auto* watcher = new QFutureWatcher<void>();
@@ -114,7 +115,17 @@ void DeviceConnection::ConnectInBackground(bool probe, std::function<void()> don
     ShowMessage(kContacting);
     m_ui.SetStatusText(kStatePane, StateText());
     m_ui.SetStatusText(kPortPane, PortStatusText());
-    watcher->setFuture(m_background->Start());
+    // The messages of each step are shown as the worker reaches it; the rest of the outcome
+    // (states, notices, the link) once the contact has ended.
+    watcher->setFuture(m_background->Start([this](DeviceContact::Step step, bool linked, const QString& portText) {
+        if (step == DeviceContact::Step::LinkMade) {
+            m_contactPortText = portText;
+            m_ui.SetStatusText(kPortPane, PortStatusText());
+        }
+        const QString message = StepMessage(step, linked);
+        if (!message.isEmpty())
+            ShowMessage(message);
+    }));
 }
 
 void DeviceConnection::DropWatcher()
@@ -138,8 +149,11 @@ void DeviceConnection::FinishContact()
     DropWatcher();
     contact->Wait();
     m_link = contact->TakeLink();
-    for (const DeviceContact::Step step : contact->Contact().Steps())
-        ShowStep(contact->Contact(), step);
+    // The steps whose messages the worker's progress showed already are not told again.
+    const size_t shown = contact->StopProgress();
+    const std::vector<DeviceContact::Step>& steps = contact->Contact().Steps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        ShowStep(contact->Contact(), steps[i], i >= shown);
     // The connecting text goes even when no step changed the state.
     m_ui.SetStatusText(kStatePane, StateText());
     m_ui.SetStatusText(kPortPane, PortStatusText());
@@ -147,19 +161,29 @@ void DeviceConnection::FinishContact()
         done();
 }
 
-void DeviceConnection::ShowStep(const DeviceContact& contact, DeviceContact::Step step)
+QString DeviceConnection::StepMessage(DeviceContact::Step step, bool linked)
 {
     switch (step) {
+    case DeviceContact::Step::LinkMade: return linked ? kWaiting : kReady;
+    case DeviceContact::Step::Identified: return kReady;
+    case DeviceContact::Step::RevisionRead: break;
+    case DeviceContact::Step::ProbeStarting: return kProbing;
+    case DeviceContact::Step::Probed: return kReady;
+    }
+    return QString();
+}
+
+void DeviceConnection::ShowStep(const DeviceContact& contact, DeviceContact::Step step, bool withMessage)
+{
+    const QString message = withMessage ? StepMessage(step, m_link != nullptr) : QString();
+    if (step != DeviceContact::Step::Probed && !message.isEmpty())
+        ShowMessage(message);
+    switch (step) {
     case DeviceContact::Step::LinkMade:
-        if (!m_link) {
-            ShowMessage(kReady);
+        if (!m_link)
             SetState(CquillTrakDoc::NoLink);
-        } else {
-            ShowMessage(kWaiting);
-        }
         break;
     case DeviceContact::Step::Identified:
-        ShowMessage(kReady);
         if (contact.IdentifyStatus() != CommOk)
             SetState(CquillTrakDoc::Offline);
         else if (m_doc.connectionState < CquillTrakDoc::ReadOnly)
@@ -178,13 +202,13 @@ void DeviceConnection::ShowStep(const DeviceContact& contact, DeviceContact::Ste
         break;
     }
     case DeviceContact::Step::ProbeStarting:
-        ShowMessage(kProbing);
         break;
     case DeviceContact::Step::Probed:
         m_probeStatus = contact.ProbeStatus();
         if (m_probeStatus == CommOk)
             SetState(CquillTrakDoc::Online);
-        ShowMessage(kReady);
+        if (!message.isEmpty())
+            ShowMessage(message);
         break;
     }
 }
@@ -220,7 +244,10 @@ bool DeviceConnection::LogOff()
 {
     // The log-off goes out even when the contact failed: a device whose reply was lost may
     // still be in program mode, and leaving it there is worse than one more time-out. Only a
-    // command that did not go out at all has no reply to wait for.
+    // command that did not go out at all has no reply to wait for. A connection that dropped
+    // is made anew first: the device may well hear the new one.
+    if (LinkLost())
+        m_link.reset();
     Connect(false);
     if (!m_link || !m_link->Send("LO"))
         return false;

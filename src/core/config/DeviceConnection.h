@@ -9,8 +9,8 @@
 // Communications); every change of state is shown in the status panes at once. Every exchange
 // runs on the calling thread with the wait cursor and blocks for at most the port's time-outs,
 // except a contact started with ConnectInBackground: its exchanges run on a worker thread and
-// its outcome is shown afterwards with the same messages, states and notices in the same
-// order. While it runs the connection has no link; anything that needs the link (Connect,
+// its messages are shown as it goes (from the worker's progress), the rest of its outcome
+// afterwards with the same states and notices in the same order. While it runs the connection has no link; anything that needs the link (Connect,
 // LogOff, the commands) first waits for it to end, so a port is never used by two threads.
 #pragma once
 
@@ -119,7 +119,10 @@ private:
     LinkFactory BoundFactory() const;
     DeviceContact MakeContact(bool probe) const;
     // What the user sees of one step of a contact; the same for both ways of contacting.
-    void ShowStep(const DeviceContact& contact, DeviceContact::Step step);
+    // withMessage false: the step's message was shown already, as the contact went.
+    void ShowStep(const DeviceContact& contact, DeviceContact::Step step, bool withMessage);
+    // The message pane's text for a step (empty: the step shows none).
+    static QString StepMessage(DeviceContact::Step step, bool linked);
     // The revision from a "GP" exchange's outcome (see QueryRevision), stored in the document.
     float TakeRevision(int status, const QByteArray& reply);
     void DropWatcher();
@@ -133,5 +136,6 @@ private:
     std::shared_ptr<BackgroundContact> m_background;
     QObject* m_watcher = nullptr; // delivers the end of the background contact
     std::function<void()> m_backgroundDone;
+    QString m_contactPortText; // the port pane while a contact runs in the background
     ChangeRecorder* m_recorder = nullptr;
 };

@@ -199,12 +199,20 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
         }
     }
 
+    // However a dump ended (completed, cancelled, aborted, a command that did not go out),
+    // the device is logged out of program mode: a dump that stopped half-way must not leave
+    // it there. A connection that dropped is made anew for the log-off.
+    if (!read) {
+        const int failure = outcome != Outcome::Completed && m_connection.Link() ? m_connection.Link()->Status() : CommOk;
+        m_connection.LogOff();
+        // What stopped the walk stays the link's last status for whoever reports the failure.
+        if (failure != CommOk && m_connection.Link())
+            m_connection.Link()->Port().SetStatus(failure);
+    }
     if (outcome == Outcome::Completed) {
         m_doc.UpdateAllViews();
         if (read)
             m_doc.SetModifiedFlag(true);
-        else
-            m_connection.LogOff();
         m_ui.ProgressFinish(QStringLiteral("Transfer Complete!"), true);
     } else if (read && m_stored) {
         // Whatever was read is in the document now, however the walk ended.

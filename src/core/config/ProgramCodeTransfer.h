@@ -6,7 +6,7 @@
 // reply; program codes with a security level (first two recipe instances and every
 // non-recipe program code) also get "XV dd nnn" and store the level digit at offset 10.
 // Dumping sends "PC dd nnn value" per programmed program code and "XC dd nnn level" where a
-// level is set, and logs the device off after a completed walk. A level the device refuses is
+// level is set, and logs the device off after the walk, however it ended. A level the device refuses is
 // reported and the walk goes on; a lost "XC" reply is answered like a lost value reply (Abort,
 // Retry the code from its value, Ignore), since the device may or may not hold the level.
 //

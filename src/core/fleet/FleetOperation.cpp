@@ -230,7 +230,9 @@ FleetResult FleetOperation::Dump(const FleetDevice& device, const DeviceAddress:
         result.result = written.outcome == SelectiveWrite::Outcome::Stopped
             ? session.Reason(QStringLiteral("the dump did not complete"))
             : written.message;
-        session.LogOffWhenOnline();
+        // A write that had begun logged the device off itself.
+        if (written.outcome != SelectiveWrite::Outcome::Stopped && written.outcome != SelectiveWrite::Outcome::BackupFailed)
+            session.LogOffWhenOnline();
         return result;
     }
     result.result = QStringLiteral("%1 written").arg(written.written.size());

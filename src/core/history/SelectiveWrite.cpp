@@ -161,6 +161,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         before.title = QStringLiteral("backup of %1").arg(m_options.device);
         ProgramCodeTransfer read(m_connection, before);
         if (read.ReadAll() != ProgramCodeTransfer::Outcome::Completed || !read.Counts().ignored.isEmpty()) {
+            m_connection.LogOff();
             result.outcome = Outcome::BackupFailed;
             result.message = QStringLiteral("the device could not be read completely, nothing was written");
             return result;
@@ -182,6 +183,8 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
         result.backupPath = changedOnly ? store.Save(m_options.device, before.Store(), &error)
                                         : store.Take(m_connection, m_options.device, before, &error);
         if (result.backupPath.isEmpty()) {
+            // The write ends here: the device, in program mode since the contact, leaves it.
+            m_connection.LogOff();
             result.outcome = Outcome::BackupFailed;
             result.message = (changedOnly ? QStringLiteral("the backup of %1 could not be written: %2").arg(m_options.device, error)
                                           : error)

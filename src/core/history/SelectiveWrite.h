@@ -9,9 +9,9 @@
 // its messages and its Abort / Retry / Ignore are the ones Dump All has.
 //
 // Invariants: nothing is written when the backup (where asked for) could not be taken, the
-// document is never changed, and the device is logged off after a completed write. A verify
-// that finds a code did not take marks its record in the history "not taken" with the value
-// read.
+// document is never changed, and the device is logged off however the write ended once it
+// had begun (the backup failed, the walk completed or stopped). A verify that finds a code did
+// not take marks its record in the history "not taken" with the value read.
 #pragma once
 
 #include "DocumentCommand.h"

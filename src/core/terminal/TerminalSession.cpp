@@ -239,6 +239,8 @@ void TerminalSession::WaitFor(const QString& argument)
     }
     m_lastCommand = QStringLiteral("EQ");
     OpenProgress(QStringLiteral("Waiting for status change"));
+    // The echo is on screen before the first status exchange.
+    m_ui.Pump();
     QString text = request.text;
     if (text.isEmpty())
         text = QStringLiteral("Waiting for %1 flag %2")

@@ -2,6 +2,7 @@
 #include "app/CDefinitionFrame.h"
 
 #include "app/CquillTrakApp.h"
+#include "dialogs/PrintDialogPageRange.h"
 
 #include "CFileHeader.h"
 #include "UserInterface.h"
@@ -196,7 +197,7 @@ bool CDefinitionFrame::Print()
         return false;
     QPrinter& printer = App().Printer();
     QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    OfferNoPageRange(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return PrintPages(printer);

@@ -20,6 +20,7 @@
 #include "ProgramCodeTransfer.h"
 #include "SpreadsheetHandOver.h"
 #include "ValueFormat.h"
+#include "WaitCursor.h"
 #include "history/BackupStore.h"
 #include "history/ChangeHistory.h"
 #include "history/ChangeRecorder.h"
@@ -109,6 +110,13 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
     m_tree->SetPaneSwitchHandler([this] { NextPane(); });
     m_list->SetPaneSwitchHandler([this] { PreviousPane(); });
     m_list->SetParamEditor([this](DBParam& p) {
+        // While the first contact runs, whether an edit goes to the device is not known yet:
+        // the edit waits for the contact's outcome and then takes the path of that state.
+        if (m_connection->Contacting()) {
+            WaitCursor wait(*m_ui);
+            m_connection->FinishContact();
+            UpdateIdle();
+        }
         // An edit sent to the device is recorded, its old value read first unless backups
         // are off; a history that cannot be kept stops it (offline edits need none).
         std::optional<ChangeRecorder> recorder;
@@ -198,6 +206,9 @@ bool CMainFrame::OpenDocument(const QString& path, QString* error)
 
 void CMainFrame::ConnectLater(const DeviceConnection::LinkFactory& factory)
 {
+    // The old connection goes first: going, it takes its hooks off the document, and the new
+    // one's (the log-off after a save among them) must be the ones that stay.
+    m_connection.reset();
     m_connection = std::make_unique<DeviceConnection>(m_doc, *m_ui);
     if (factory)
         m_connection->SetLinkFactory(factory);

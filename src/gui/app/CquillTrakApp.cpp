@@ -10,6 +10,7 @@
 #include "app/CPrinterTarget.h"
 #include "app/CSingleInstance.h"
 #include "app/DocumentTypes.h"
+#include "app/WindowCascade.h"
 #include "dialogs/GuiUserInterface.h"
 
 #include "ConfigurationChoice.h"
@@ -173,6 +174,8 @@ UserInterface& CquillTrakApp::MessageUi()
 
 void CquillTrakApp::ShowFrame(CDocFrame* frame, UserInterface& ui)
 {
+    if (m_mainFrame && m_mainFrame != frame && m_mainFrame->isVisible())
+        CascadeAfter(*frame, *m_mainFrame);
     frame->show();
     SetMainFrame(frame);
     // The update check starts disabled when the first window appears; a request that arrives

@@ -1,6 +1,8 @@
 // Parameter listing on a printer (see CParamListingPrinter.h).
 #include "CParamListingPrinter.h"
 
+#include "PrintDialogPageRange.h"
+
 #include "ParamListing.h"
 
 #include <QFontDatabase>
@@ -54,7 +56,7 @@ bool CParamListingPrinter::Print(QWidget* parent, QPrinter& printer, const Cquil
                                  const QString& documentName)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    OfferNoPageRange(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 CProgressWnd::CProgressWnd(QWidget* parent, const QString& title, bool smooth)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -160,8 +161,10 @@ bool CProgressWnd::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: {
+        // Input reaches the window system's window first and is handed on to the widget
+        // under it from there: both must pass for a click on Cancel to arrive.
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this)
+        if ((w && w->window() == this) || (watched->isWindowType() && watched == static_cast<QObject*>(windowHandle())))
             return false;
         // Escape goes to the progress window, whatever had the focus.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

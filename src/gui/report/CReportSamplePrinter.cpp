@@ -1,6 +1,8 @@
 // The report editor's sample header printout; see CReportSamplePrinter.h.
 #include "report/CReportSamplePrinter.h"
 
+#include "dialogs/PrintDialogPageRange.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
@@ -31,7 +33,7 @@ bool CReportSamplePrinter::PrintSample(QPrinter& printer, const QString& title)
 bool CReportSamplePrinter::Print(QWidget* parent, QPrinter& printer, const QString& title)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    OfferNoPageRange(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return PrintSample(printer, title);

@@ -264,8 +264,11 @@ void CEmulatorFrame::CreateMenus()
     for (const TerminalMenuItem& item : TerminalCommandTable::MenuItems()) {
         const QString name = QString::fromLatin1(item.submenu);
         QMenu*& submenu = submenus[name];
-        if (!submenu)
+        if (!submenu) {
             submenu = commands->addMenu(name);
+            // A separator the table places before a submenu's first item is shown, not dropped.
+            submenu->setSeparatorsCollapsible(false);
+        }
         if (item.separatorBefore)
             submenu->addSeparator();
         submenu->addAction(Command(item.id));

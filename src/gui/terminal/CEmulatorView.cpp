@@ -90,7 +90,11 @@ CEmulatorView::CEmulatorView(DeviceConnection& connection, UserInterface& ui, QW
     m_macroTimer.setSingleShot(true);
     connect(&m_macroTimer, &QTimer::timeout, this, &CEmulatorView::StepMacro);
 
-    m_session.SetEchoSink([this](const QString& line) { m_transcript.AddLine(line); });
+    // Each echo line is shown as it is made: a DELAY or WAITFOR shows its line before it waits.
+    m_session.SetEchoSink([this](const QString& line) {
+        m_transcript.AddLine(line);
+        ShowOutput();
+    });
     const QSettings settings = AppSettings();
     m_timeStamps = settings.value(kTimeStampsKey, false).toBool();
     m_hexView = settings.value(kHexViewKey, false).toBool();

@@ -158,10 +158,19 @@ void CParamListView::EditRow(QTreeWidgetItem* item, bool byEnter)
     if (!p || !m_editor || !m_editor(*p))
         return;
     p->programmed = 1;
-    item->setText(1, ParamListRows::EditedValueText(m_doc, *p, byEnter));
-    if (columnCount() > ParamListRows::kSecLvlColumn)
-        item->setText(ParamListRows::kSecLvlColumn, RefreshedSecurityLevelText(m_doc.GetSecurityLevel(*p)));
-    FitContentColumns();
+    // The editor may have refilled the list (a device contact that ended first updates every
+    // view): the row is looked up again rather than trusted.
+    item = nullptr;
+    for (int i = 0; i < topLevelItemCount() && !item; ++i) {
+        if (ParamOf(topLevelItem(i)) == p)
+            item = topLevelItem(i);
+    }
+    if (item) {
+        item->setText(1, ParamListRows::EditedValueText(m_doc, *p, byEnter));
+        if (columnCount() > ParamListRows::kSecLvlColumn)
+            item->setText(ParamListRows::kSecLvlColumn, RefreshedSecurityLevelText(m_doc.GetSecurityLevel(*p)));
+        FitContentColumns();
+    }
     m_doc.SetModifiedFlag();
 }
 
