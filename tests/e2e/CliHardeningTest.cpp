@@ -120,12 +120,10 @@ TEST(CliHardeningTest, EveryCommandThatReadsAFileRefusesSpecialFilesAtOnceAndSay
             const QString path = dir.filePath(QStringLiteral("%1.%2").arg(QLatin1String(input.name), QLatin1String(c.suffix)));
             if (!QFileInfo::exists(path)) {
                 const QByteArray name = QFile::encodeName(path);
-                if (input.name == std::string_view("zero"))
-                    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
-                else if (input.name == std::string_view("fifo"))
-                    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
-                else
-                    ASSERT_TRUE(QDir().mkdir(path));
+                const bool made = input.name == std::string_view("zero") ? QFile::link(QStringLiteral("/dev/zero"), path)
+                    : input.name == std::string_view("fifo")               ? ::mkfifo(name.constData(), 0600) == 0
+                                                                           : QDir().mkdir(path);
+                ASSERT_TRUE(made) << qPrintable(path);
             }
             QStringList args = c.args;
             args.replaceInStrings(QStringLiteral("%1"), path);

@@ -243,10 +243,12 @@ TEST(FailedWriteTest, SpecialOutputsAreWrittenInPlaceAndStayWhatTheyAre)
             options.timeoutMs = 20000;
             const CliRun r = RunCli(args, options);
             EXPECT_EQ(r.exitCode, out.exitCode) << qPrintable(r.err);
-            if (out.message)
+            if (out.message) {
                 EXPECT_TRUE(r.err.contains(QLatin1String(out.message))) << qPrintable(r.err);
-            if (out.kind == Kind::Stdout)
+            }
+            if (out.kind == Kind::Stdout) {
                 EXPECT_FALSE(r.out.isEmpty());
+            }
             if (out.kind == Kind::Fifo) {
                 if (!reader.waitForFinished(5000))
                     reader.kill();
