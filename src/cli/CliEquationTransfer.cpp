@@ -6,6 +6,7 @@
 #include "CliEquation.h"
 
 #include "CEquationDoc.h"
+#include "CliFileArgument.h"
 #include "CliAccessCode.h"
 #include "ConsoleUserInterface.h"
 #include "DeviceAddress.h"
@@ -92,7 +93,7 @@ int EqSend(const QStringList& args, CliContext& ctx)
     CEquationDoc doc;
     QString error;
     if (!doc.OpenFile(path, &error))
-        return Fail(ctx, error);
+        return FailFileArgument(ctx, path, error);
     QTemporaryDir work;
     if (!work.isValid())
         return Fail(ctx, QStringLiteral("Cannot create temporary file"));

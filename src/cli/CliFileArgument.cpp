@@ -12,6 +12,24 @@ int FailFileArgument(CliContext& ctx, const QString& path, const QString& text)
     return missing ? ExitUsage : ExitFailure;
 }
 
+bool CheckOutputArgument(CliContext& ctx, const QString& command, const QString& output, const QStringList& inputs,
+                         int* exitCode)
+{
+    // Links and relative names lead to one file: compared as the files they resolve to.
+    const QString target = QFileInfo(output).canonicalFilePath();
+    if (target.isEmpty())
+        return true; // not there yet, so no input
+    for (const QString& input : inputs) {
+        if (QFileInfo(input).canonicalFilePath() == target) {
+            ctx.err << "quarrant " << command << ": the output " << output << " is the input " << input
+                    << ": give another file\n";
+            *exitCode = ExitUsage;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool OpenDocumentArgument(CquillTrakDoc& doc, const QString& path, UserInterface& ui, CliContext& ctx, int* exitCode)
 {
     QString error;

@@ -12,6 +12,12 @@ class UserInterface;
 // Prints "quarrant: TEXT" and returns ExitUsage when path does not exist, else ExitFailure.
 int FailFileArgument(CliContext& ctx, const QString& path, const QString& text);
 
+// Checks the file a command writes (its -o) against the files it reads: true when it names none
+// of them; else prints why and returns false with *exitCode = ExitUsage, before anything is
+// read or written. (A written file took the place of the input it was made from.)
+bool CheckOutputArgument(CliContext& ctx, const QString& command, const QString& output, const QStringList& inputs,
+                         int* exitCode);
+
 // Opens a configuration document named on the command line. On failure prints why and
 // returns false with *exitCode set as FailFileArgument sets it.
 bool OpenDocumentArgument(CquillTrakDoc& doc, const QString& path, UserInterface& ui, CliContext& ctx, int* exitCode);

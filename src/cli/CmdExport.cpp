@@ -1,14 +1,14 @@
 // quarrant export FILE.qcf --format text|csv|json [--changed-from OTHER.qcf] [-o OUT]: every
 // programmed program code of a document, one line or record each in section, code and
 // instance order, to stdout or to OUT (replaced only once complete).
+#include "CliFileArgument.h"
 #include "CliHandlers.h"
 
 #include "ConsoleUserInterface.h"
 #include "CquillTrakDoc.h"
 #include "DocumentExport.h"
+#include "SaveDocumentFile.h"
 
-#include <QDir>
-#include <QSaveFile>
 
 int CmdExport(const QStringList& args, CliContext& ctx)
 {
@@ -31,23 +31,26 @@ int CmdExport(const QStringList& args, CliContext& ctx)
         return ExitUsage;
     }
 
+    if (parser.isSet(output)
+        && !CheckOutputArgument(ctx, QStringLiteral("export"), parser.value(output),
+                                parser.positionalArguments() + QStringList{parser.value(changedFrom)}, &exitCode))
+        return exitCode;
+
     ConsoleUserInterface ui;
     CquillTrakDoc doc;
     QString error;
     if (!doc.OpenFile(parser.positionalArguments().front(), ui, &error))
-        return Fail(ctx, error);
+        return FailFileArgument(ctx, parser.positionalArguments().front(), error);
     CquillTrakDoc base;
     if (parser.isSet(changedFrom) && !base.OpenFile(parser.value(changedFrom), ui, &error))
-        return Fail(ctx, error);
+        return FailFileArgument(ctx, parser.value(changedFrom), error);
     const QByteArray bytes = DocumentExport::Write(doc, *chosen, parser.isSet(changedFrom) ? &base : nullptr);
 
     if (!parser.isSet(output)) {
         ctx.out << bytes; // UTF-8, as the stream writes it
         return ExitOk;
     }
-    QSaveFile file(parser.value(output));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(ctx, QStringLiteral("Cannot save \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(parser.value(output)), file.errorString()));
+    if (!SaveDocumentFile(parser.value(output), bytes, &error))
+        return Fail(ctx, error);
     return ExitOk;
 }

@@ -125,8 +125,9 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     // A LOCAL ending in a folder separator only creates that folder: nothing to replace.
     const bool viaPartial = get && !local.endsWith(QLatin1Char('/')) && !local.endsWith(QLatin1Char('\\'));
     CliPartialFile partial(local);
-    if (viaPartial && !partial.Create())
-        return Fail(ctx, QStringLiteral("Unable to create file %1").arg(local));
+    QString createError;
+    if (viaPartial && !partial.Create(&createError))
+        return Fail(ctx, QStringLiteral("Unable to create file %1 (%2)").arg(local, createError));
 
     CTransferThread* thread = nullptr;
     if (get)

@@ -7,10 +7,10 @@
 #include "CliHandlers.h"
 #include "CliReportCommands.h"
 #include "CliTranslationImage.h"
+#include "SaveDocumentFile.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <span>
 
@@ -29,9 +29,6 @@ const ImageKind kKinds[] = {
     {"equation", "EQF", BuildEquationImageFile, ReadEquationImageFile},
     {"translation", "LGF", BuildTranslationImageFile, ReadTranslationImageFile},
 };
-
-// The largest image file looked at; device images are far smaller.
-constexpr qint64 kMaxImageFileSize = 16 * 1024 * 1024;
 
 const ImageKind* KindByName(const QString& name)
 {
@@ -97,6 +94,8 @@ int CmdImage(const QStringList& args, CliContext& ctx)
     if (!parser.isSet(output))
         return usage(QStringLiteral("-o FILE is required"));
     const QString outPath = parser.value(output);
+    if (!CheckOutputArgument(ctx, QStringLiteral("image"), outPath, {input}, &exitCode))
+        return exitCode;
     const ImageKind* kind = nullptr;
     if (parser.isSet(kindOption)) {
         kind = KindByName(parser.value(kindOption));
@@ -113,17 +112,20 @@ int CmdImage(const QStringList& args, CliContext& ctx)
         QByteArray image;
         if (!kind->build(input, &image, &error))
             return FailFileArgument(ctx, input, error);
-        QSaveFile file(outPath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
-            return Fail(ctx, QStringLiteral("Cannot write \"%1\": %2").arg(outPath, file.errorString()));
+        if (!SaveDocumentFile(outPath, image, &error))
+            return Fail(ctx, error);
         return ExitOk;
     }
-    QFile file(input);
-    if (!file.open(QIODevice::ReadOnly))
-        return FailFileArgument(ctx, input, QStringLiteral("Cannot open \"%1\": %2").arg(input, file.errorString()));
-    if (file.size() > kMaxImageFileSize)
+    QByteArray image;
+    QString why;
+    switch (ReadRegularFile(input, kMaxUserFileSize, &image, &why)) {
+    case FileRead::Ok:
+        break;
+    case FileRead::TooLarge:
         return Fail(ctx, QStringLiteral("\"%1\" is far larger than any device image").arg(input));
-    const QByteArray image = file.readAll();
+    default:
+        return FailFileArgument(ctx, input, CannotOpenText(input, why));
+    }
     if (!kind->read(image, outPath, &error))
         return Fail(ctx, error);
     return ExitOk;

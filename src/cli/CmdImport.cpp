@@ -5,9 +5,10 @@
 
 #include "CquillTrakDoc.h"
 #include "DocumentImport.h"
+#include "CliFileArgument.h"
+#include "RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 int CmdImport(const QStringList& args, CliContext& ctx)
 {
@@ -34,11 +35,14 @@ int CmdImport(const QStringList& args, CliContext& ctx)
         return ExitUsage;
     }
 
-    QFile file(input);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(input), file.errorString()));
+    if (!CheckOutputArgument(ctx, QStringLiteral("import"), parser.value(output), {input}, &exitCode))
+        return exitCode;
+    QByteArray data;
+    QString why;
+    if (ReadRegularFile(input, kMaxUserFileSize, &data, &why) != FileRead::Ok)
+        return FailFileArgument(ctx, input, CannotOpenText(input, why));
     CquillTrakDoc doc;
-    if (const std::optional<QString> error = DocumentImport::Read(file.readAll(), *chosen, doc))
+    if (const std::optional<QString> error = DocumentImport::Read(data, *chosen, doc))
         return Fail(ctx, QStringLiteral("%1: %2; nothing was written").arg(QDir::toNativeSeparators(input), *error));
     QString error;
     if (!doc.SaveFile(parser.value(output), &error))

@@ -13,12 +13,13 @@
 #include "TranslationImage.h"
 #include "TranslationTransfer.h"
 #include "exchange/TranslationExchange.h"
+#include "SaveDocumentFile.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -240,6 +241,8 @@ int LangExport(const QStringList& args, CliContext& ctx)
     if (!parser.isSet(output))
         return Usage(ctx, "export", QStringLiteral("-o FILE.csv|FILE.po is required"));
     const QString target = parser.value(output);
+    if (!CheckOutputArgument(ctx, QStringLiteral("lang export"), target, parser.positionalArguments(), &exitCode))
+        return exitCode;
     const std::optional<TranslationExchange::Format> format = TranslationExchange::FormatOf(target);
     if (!format)
         return Usage(ctx, "export", QStringLiteral("the output file must end in .csv or .po"));
@@ -248,9 +251,8 @@ int LangExport(const QStringList& args, CliContext& ctx)
     if (const int rc = LoadDocument(parser.positionalArguments().front(), doc, ui, ctx))
         return rc;
     const QByteArray bytes = TranslationExchange::Export(doc, *format);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(ctx, QStringLiteral("Cannot save \"%1\": %2").arg(target, file.errorString()));
+    if (QString error; !SaveDocumentFile(target, bytes, &error))
+        return Fail(ctx, error);
     return ExitOk;
 }
 
@@ -270,13 +272,14 @@ int LangImport(const QStringList& args, CliContext& ctx)
     CTranslation doc;
     if (const int rc = LoadDocument(positional[0], doc, ui, ctx))
         return rc;
-    QFile source(positional[1]);
-    if (!source.open(QIODevice::ReadOnly))
-        return Fail(ctx, QStringLiteral("Cannot open \"%1\": %2").arg(positional[1], source.errorString()));
+    QByteArray source;
+    QString why;
+    if (ReadRegularFile(positional[1], kMaxUserFileSize, &source, &why) != FileRead::Ok)
+        return FailFileArgument(ctx, positional[1], CannotOpenText(positional[1], why));
     QString error;
     int changed = 0;
     int fuzzy = 0;
-    if (!TranslationExchange::Import(doc, source.readAll(), *format, &error, &changed, &fuzzy))
+    if (!TranslationExchange::Import(doc, source, *format, &error, &changed, &fuzzy))
         return Fail(ctx, positional[1] + QStringLiteral(", ") + error);
     if (!BackUpIfUpgraded(positional[0], doc, ui))
         return ExitFailure;

@@ -63,8 +63,9 @@ int CmdLogs(const QStringList& args, CliContext& ctx)
     // failed walk never empties or cuts a good file.
     const QString target = parser.value(output);
     CliPartialFile partial(target);
-    if (!partial.Create())
-        return Fail(ctx, QStringLiteral("Cannot create \"%1\"").arg(target));
+    QString createError;
+    if (!partial.Create(&createError))
+        return Fail(ctx, QStringLiteral("Cannot create \"%1\": %2").arg(target, createError));
     LogTransfer transfer(*connection);
     transfer.SetFilePath(partial.Path());
     bool handOver = false;

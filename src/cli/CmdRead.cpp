@@ -9,13 +9,15 @@
 // A read that stopped after it had read something (Abort, a device that went away) keeps what
 // it read in a partial document beside the target, "NAME.partial.qcf": there every program code
 // of the range from the one the walk stopped on is not programmed, so a value in it is always
-// one the device sent. The target itself stays as it was; the exit is 1.
+// one the device sent (not when the target is a device or a FIFO). The target itself stays as
+// it was; the exit is 1.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
 #include "CliFileArgument.h"
 #include "CquillTrakDoc.h"
 #include "ProgramCodeTransfer.h"
+#include "SaveDocumentFile.h"
 #include "Section.h"
 
 #include <QFileInfo>
@@ -48,6 +50,10 @@ QString SavePartial(CquillTrakDoc& doc, const ProgramCodeTransfer::Tally& tally,
     }
     const int read = CliDeviceSession::ProgrammedCodeCount(doc, selected);
     if (read == 0)
+        return notSaved;
+    // A partial document is kept beside a file only: never in /dev beside a device node.
+    QString why;
+    if (ClassifySaveTarget(path, &why) != SaveTarget::Replace)
         return notSaved;
     const QString partial = PartialPath(path);
     QString error;

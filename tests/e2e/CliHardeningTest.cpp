@@ -12,12 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -76,6 +78,60 @@ TEST(CliHardeningTest, FilesThatAreNotRegularFilesAreRefusedAtOnce)
         EXPECT_TRUE(ended);
         EXPECT_EQ(sim.exitCode(), 1);
         EXPECT_TRUE(QString::fromLocal8Bit(sim.readAllStandardError()).contains(QStringLiteral("not a regular file")));
+    }
+}
+
+TEST(CliHardeningTest, EveryCommandThatReadsAFileRefusesSpecialFilesAtOnceAndSaysWhatTheyAre)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lgf = dir.filePath(QStringLiteral("L.LGF"));
+    ASSERT_EQ(RunCli({QStringLiteral("lang"), QStringLiteral("new"), lgf, QStringLiteral("--name"), QStringLiteral("X")}).exitCode, 0);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    // %1 is the file read; its suffix is the one the command wants.
+    struct Case {
+        const char* suffix;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"qcf", {"show", "%1"}},
+        {"qcf", {"export", "%1"}},
+        {"qcf", {"set", "%1", "5", "143", "1"}},
+        {"RPF", {"report", "show", "%1"}},
+        {"DPF", {"display", "show", "%1"}},
+        {"EQF", {"eq", "show", "%1"}},
+        {"LGF", {"lang", "show", "%1"}},
+        {"RPF", {"image", "build", "%1", "-o", out + QStringLiteral(".CFG")}},
+        {"CFG", {"image", "read", "%1", "--kind", "report", "-o", out + QStringLiteral(".RPF")}},
+        {"csv", {"import", "%1", "-o", out + QStringLiteral(".qcf")}},
+        {"csv", {"lang", "import", lgf, "%1"}},
+        {"json", {"fleet", "read", "%1", "-o", out}},
+    };
+    // A device that never ends, a FIFO nobody writes to, and a directory.
+    struct Input {
+        const char* name;
+        const char* message;
+    };
+    const Input inputs[] = {{"zero", "not a regular file"}, {"fifo", "not a regular file"}, {"dir", "is a directory"}};
+    CliOptions options;
+    options.timeoutMs = kPromptMs;
+    for (const Case& c : cases) {
+        for (const Input& input : inputs) {
+            const QString path = dir.filePath(QStringLiteral("%1.%2").arg(QLatin1String(input.name), QLatin1String(c.suffix)));
+            if (!QFileInfo::exists(path)) {
+                const QByteArray name = QFile::encodeName(path);
+                const bool made = input.name == std::string_view("zero") ? QFile::link(QStringLiteral("/dev/zero"), path)
+                    : input.name == std::string_view("fifo")               ? ::mkfifo(name.constData(), 0600) == 0
+                                                                           : QDir().mkdir(path);
+                ASSERT_TRUE(made) << qPrintable(path);
+            }
+            QStringList args = c.args;
+            args.replaceInStrings(QStringLiteral("%1"), path);
+            SCOPED_TRACE(qPrintable(args.join(QLatin1Char(' '))));
+            const CliRun r = RunCli(args, options);
+            EXPECT_TRUE(r.exitCode == 1 || r.exitCode == 2) << r.exitCode << " (-1: did not end)";
+            EXPECT_TRUE(r.err.contains(QLatin1String(input.message))) << qPrintable(r.err);
+        }
     }
 }
 

@@ -92,6 +92,8 @@ TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
 {
     const QString missing = dir.filePath(QStringLiteral("missing.qcf"));
     const QString device = QStringLiteral("tcp:127.0.0.1:%1").arg(testsupport::ClosedPort());
+    const QString lgf = dir.filePath(QStringLiteral("x.LGF"));
+    ASSERT_EQ(RunCli({QStringLiteral("lang"), QStringLiteral("new"), lgf, QStringLiteral("--name"), QStringLiteral("X")}).exitCode, 0);
     const QStringList commands[] = {
         {"show", missing},
         {"set", missing, "5", "143", "1"},
@@ -111,6 +113,11 @@ TEST_F(CliInputTest, MissingInputFilesAreUsageErrors)
         {"image", "build", dir.filePath(QStringLiteral("missing.RPF")), "-o", dir.filePath(QStringLiteral("T.CFG"))},
         {"image", "read", dir.filePath(QStringLiteral("TRANSRPT.CFG")), "--kind", "report", "-o",
          dir.filePath(QStringLiteral("back.RPF"))},
+        {"export", missing},
+        {"export", doc, "--changed-from", missing},
+        {"import", dir.filePath(QStringLiteral("missing.csv")), "-o", dir.filePath(QStringLiteral("out.qcf"))},
+        {"lang", "import", lgf, dir.filePath(QStringLiteral("missing.csv"))},
+        {"fleet", "read", dir.filePath(QStringLiteral("missing.json")), "-o", dir.filePath(QStringLiteral("out"))},
     };
     for (const QStringList& args : commands) {
         const CliRun r = RunCli(args);

@@ -23,18 +23,6 @@ namespace {
 // Kills per writer: enough to land in every phase of a run, few enough for a quick suite.
 constexpr int kKills = 10;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // The command-line tool run in `dir`; killed with SIGKILL after `killAfterUs` microseconds
 // unless negative. Returns the run's length in microseconds (whatever its exit code: the
 // file's content is what counts), or -1 when it did not start or end.
@@ -86,13 +74,13 @@ TEST_F(CrashSafeWriteTest, AKilledWriterLeavesTheOldOrTheNewFile)
     // knows with an older descriptor beside it, and an older captured report.
     ASSERT_EQ(testsupport::RunCli({QStringLiteral("new"), Path(QStringLiteral("doc.qcf"))}).exitCode, 0);
     ASSERT_EQ(testsupport::RunCli({QStringLiteral("lang"), QStringLiteral("new"), Path(QStringLiteral("texts.LGF"))}).exitCode, 0);
-    ASSERT_TRUE(WriteAll(Path(QStringLiteral("UPIMG.BIN")), WithCrc32(QByteArray(1500, 'F'), 0x650CB6B6u)));
-    ASSERT_TRUE(WriteAll(Path(QStringLiteral("PT.MAC")), "PT\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path(QStringLiteral("UPIMG.BIN")), WithCrc32(QByteArray(1500, 'F'), 0x650CB6B6u)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path(QStringLiteral("PT.MAC")), "PT\n"));
 
     const Writer writers[] = {
-        {"document", QStringLiteral("doc.qcf"), ReadAll(Path(QStringLiteral("doc.qcf"))),
+        {"document", QStringLiteral("doc.qcf"), testsupport::ReadFileBytes(Path(QStringLiteral("doc.qcf"))),
          {QStringLiteral("set"), QStringLiteral("doc.qcf"), QStringLiteral("4"), QStringLiteral("402"), QStringLiteral("1.50")}},
-        {"translation", QStringLiteral("texts.LGF"), ReadAll(Path(QStringLiteral("texts.LGF"))),
+        {"translation", QStringLiteral("texts.LGF"), testsupport::ReadFileBytes(Path(QStringLiteral("texts.LGF"))),
          {QStringLiteral("lang"), QStringLiteral("set"), QStringLiteral("texts.LGF"), QStringLiteral("12"),
           QStringLiteral("Loading stopped")}},
         {"upgrade descriptor", QStringLiteral("APPINFO.DAT"), QByteArray("OLDDESC!"),
@@ -109,17 +97,17 @@ TEST_F(CrashSafeWriteTest, AKilledWriterLeavesTheOldOrTheNewFile)
         SCOPED_TRACE(w.name);
         const QString file = Path(w.file);
         // One complete run gives the new content and the length of a run.
-        ASSERT_TRUE(WriteAll(file, w.before));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, w.before));
         const qint64 length = RunKilled(m_dir.path(), w.args, -1);
         ASSERT_GT(length, 0);
-        const QByteArray after = ReadAll(file);
+        const QByteArray after = testsupport::ReadFileBytes(file);
         ASSERT_NE(after, w.before);
         const qint64 span = std::max<qint64>(length, 200000) * 11 / 10;
         for (int i = 0; i < kKills; ++i) {
-            ASSERT_TRUE(WriteAll(file, w.before));
+            ASSERT_TRUE(testsupport::WriteFileBytes(file, w.before));
             const qint64 delay = qint64(random.bounded(quint32(span)));
             RunKilled(m_dir.path(), w.args, delay);
-            const QByteArray now = ReadAll(file);
+            const QByteArray now = testsupport::ReadFileBytes(file);
             EXPECT_TRUE(now == w.before || now == after)
                 << "killed after " << delay << " us: " << now.size() << " bytes, neither the old " << w.before.size()
                 << " nor the new " << after.size();

@@ -1,6 +1,9 @@
-// Shared helpers for the test suites: paths of the built programs and a closed TCP port.
+// Shared helpers for the test suites: paths of the built programs, a closed TCP port and whole
+// files read and written.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QString>
 #include <QTcpServer>
@@ -16,6 +19,19 @@ inline quint16 ClosedPort()
 {
     QTcpServer server;
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : quint16(1);
+}
+
+// A file's bytes, or "<missing>" when it cannot be read.
+inline QByteArray ReadFileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 } // namespace testsupport

@@ -21,7 +21,6 @@
 namespace {
 
 // Larger than any configuration data file can sensibly be; refused after reading one byte more.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 constexpr uint8_t kHighestSecurityLevel = 3;
 
 const char kUnexpectedFormat[] = "Unexpected file format.";
@@ -250,12 +249,12 @@ bool CquillTrakDoc::OpenFile(const QString& path, UserInterface& ui, QString* er
 {
     QByteArray data;
     QString why;
-    const FileRead read = ReadRegularFile(path, kMaxFileSize, &data, &why);
+    const FileRead read = ReadRegularFile(path, kMaxUserFileSize, &data, &why);
     if (read != FileRead::Ok) {
         if (error) {
             *error = read == FileRead::TooLarge
                 ? QString::fromLatin1(kUnexpectedFormat)
-                : QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), why);
+                : CannotOpenText(path, why);
         }
         return false;
     }

@@ -46,7 +46,7 @@ public:
     // document exactly as it was.
     bool Load(const QByteArray& data, UserInterface& ui);
 
-    // Saves through QSaveFile; on failure returns false and sets *error. After a successful
+    // Saves through SaveDocumentFile; on failure returns false and sets *error. After a successful
     // save while online the log-off hook runs.
     bool SaveFile(const QString& path, QString* error = nullptr);
     // Reads and loads a file, then runs the connect hook. On failure returns false and sets

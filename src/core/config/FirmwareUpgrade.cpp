@@ -10,10 +10,10 @@
 #include "InternetSession.h"
 #include "ReverseBytes.h"
 #include "UserInterface.h"
+#include "SaveDocumentFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
 namespace {
@@ -147,8 +147,7 @@ FirmwareUpgrade::Outcome FirmwareUpgrade::Run()
 
     // The descriptor is written only for an image that is accepted, so a refused image never
     // leaves (or replaces) one behind.
-    QSaveFile descriptor(m_descriptorPath);
-    if (!descriptor.open(QIODevice::WriteOnly) || descriptor.write(DescriptorBytes(*image)) != 8 || !descriptor.commit())
+    if (!SaveDocumentFile(m_descriptorPath, DescriptorBytes(*image), nullptr))
         return Fail(QStringLiteral("Error creating APPINFO.DAT... Unable to upgrade. \n Refer to XN27705 for upgrade "
                                    "instructions"));
 

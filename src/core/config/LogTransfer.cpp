@@ -107,7 +107,8 @@ bool LogTransfer::CreateFile(QFile& file, const QString& suffix, const QString& 
             path += QStringLiteral(".txt");
     }
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered, so a failed write (a full disk) shows at the entry that failed, not at close.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_ui.MessageBox(QStringLiteral("Cannot create \"%1\": %2").arg(path, file.errorString()), QString(),
                         UserInterface::Buttons::Ok, UserInterface::Icon::Error);
         outcome = Outcome::FileError;

@@ -6,6 +6,7 @@
 #include "RegisterTable.h"
 #include "SaveDocumentFile.h"
 #include "UserInterface.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@ using namespace Equation;
 
 namespace {
 
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 const char kUnexpectedFormat[] = "Unexpected file format.";
 const char kRegisterNotFound[] = "Register referenced by equation line not found";
 
@@ -307,13 +307,15 @@ bool CEquationDoc::SaveFile(const QString& path, QString* error)
 
 bool CEquationDoc::OpenFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    QString why;
+    const FileRead read = ReadRegularFile(path, kMaxUserFileSize, &data, &why);
+    if (read != FileRead::Ok && read != FileRead::TooLarge) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = CannotOpenText(path, why);
         return false;
     }
-    if (file.size() > kMaxFileSize || !Load(file.readAll())) {
+    if (read == FileRead::TooLarge || !Load(data)) {
         if (error)
             *error = QString::fromLatin1(kUnexpectedFormat);
         return false;

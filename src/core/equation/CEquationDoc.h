@@ -62,7 +62,7 @@ public:
     // File contents. Load replaces this document only when the whole file was read.
     QByteArray Store() const;
     bool Load(const QByteArray& data);
-    // Saves through QSaveFile; opens and loads. Failures set *error ("Unexpected file
+    // Saves through SaveDocumentFile; opens and loads. Failures set *error ("Unexpected file
     // format." for a file that is not an equation set).
     bool SaveFile(const QString& path, QString* error = nullptr);
     bool OpenFile(const QString& path, QString* error = nullptr);

@@ -4,10 +4,10 @@
 #include "CEquationDoc.h"
 #include "EquationImage.h"
 #include "UserInterface.h"
+#include "SaveDocumentFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -84,10 +84,9 @@ bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>
         return false;
     }
     m_localPath = QDir(m_workFolder).filePath(QString::fromLatin1(EquationImage::kFileName));
-    QSaveFile file(m_localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
+    if (QString error; !SaveDocumentFile(m_localPath, image, &error)) {
         m_ui.ProgressEnd();
-        m_ui.MessageBox(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(m_localPath), file.errorString()));
+        m_ui.MessageBox(error);
         return false;
     }
     m_ui.ProgressSetText(QString::fromLatin1(kSending));

@@ -10,6 +10,7 @@
 #include "JsonDuplicateKey.h"
 #include "WholeNumber.h"
 #include "history/SelectiveWrite.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,13 +223,14 @@ bool FleetFile::BuildExpected(const FleetDevice& device, CquillTrakDoc& doc, QSt
 
 std::optional<std::vector<FleetDevice>> FleetFile::Load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    QByteArray data;
+    QString why;
+    if (ReadRegularFile(path, kMaxUserFileSize, &data, &why) != FileRead::Ok) {
+        *error = QStringLiteral("%1: %2").arg(path, why);
         return std::nullopt;
     }
     QJsonParseError parseError;
-    const QByteArray text = file.readAll();
+    const QByteArray& text = data;
     const QJsonDocument json = QJsonDocument::fromJson(text, &parseError);
     if (json.isNull()) {
         *error = QStringLiteral("%1: not JSON: %2 at offset %3").arg(path, parseError.errorString()).arg(parseError.offset);

@@ -1,10 +1,12 @@
 // Backups of devices' configurations (see BackupStore.h).
 #include "BackupStore.h"
 
+#include "ConsoleUserInterface.h"
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "PrivateStorage.h"
 #include "ProgramCodeTransfer.h"
+#include "RegularFile.h"
 #include "SaveDocumentFile.h"
 #include "ValueFormat.h"
 
@@ -73,6 +75,13 @@ QString BackupStore::Save(const QString& device, const QByteArray& contents, QSt
     if (!SaveDocumentFile(path, contents, error))
         return QString();
     PrivateStorage::RestrictFile(path);
+    // Read back: a backup is only taken when the disk gives back every byte written.
+    QByteArray readBack;
+    QString why;
+    if (ReadRegularFile(path, contents.size(), &readBack, &why) != FileRead::Ok || readBack != contents) {
+        *error = QStringLiteral("%1 does not read back as written%2").arg(path, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
+        return QString();
+    }
     return path;
 }
 
@@ -109,8 +118,18 @@ QString BackupStore::Take(DeviceConnection& connection, const QString& device, C
     }
     into.SetModifiedFlag(false);
     QString saveError;
-    const QString path = Save(device, into.Store(), &saveError);
-    if (path.isEmpty())
+    const QByteArray contents = into.Store();
+    const QString path = Save(device, contents, &saveError);
+    if (path.isEmpty()) {
         *error = QStringLiteral("the backup of %1 could not be written: %2").arg(device, saveError);
+        return QString();
+    }
+    // What was read back equals these bytes: it must load as a document, or it is no backup.
+    ConsoleUserInterface ui;
+    CquillTrakDoc check;
+    if (!check.Load(contents, ui)) {
+        *error = QStringLiteral("the backup of %1 in %2 does not load as a document").arg(device, path);
+        return QString();
+    }
     return path;
 }

@@ -1,7 +1,7 @@
 // Backups of devices' configurations, taken before a write: complete configuration documents
 // (.qcf) in ROOT/<device>/<UTC time>.qcf, where ROOT is AppDataLocation + "/backups" unless
 // given and <device> is the device's address made safe as a file name ("tcp:127.0.1.1" ->
-// "tcp_127.0.1.1"). The file names sort in time order; a backup is written through QSaveFile
+// "tcp_127.0.1.1"). The file names sort in time order; a backup is written through SaveDocumentFile
 // and never replaces another one.
 #pragma once
 
@@ -27,7 +27,8 @@ public:
     QString Root() const { return m_root; }
     QString Folder(const QString& device) const;
 
-    // Writes a backup's contents; the new file's path, or empty with *error.
+    // Writes a backup's contents and reads them back; the new file's path, or empty with *error
+    // when the file could not be written or does not read back byte for byte.
     QString Save(const QString& device, const QByteArray& contents, QString* error,
                  const QDateTime& when = QDateTime::currentDateTimeUtc()) const;
     // The backups of a device, oldest first (full paths).
@@ -37,8 +38,8 @@ public:
 
     // Reads the whole configuration of the connection's device (Read All) into `into` (which
     // takes the link settings and revision of the connection's document) and saves it as a
-    // backup. Returns the backup's path, or empty with *error when the read did not complete
-    // or the file could not be written.
+    // backup. Returns the backup's path, or empty with *error when the read did not complete,
+    // the file could not be written or read back, or what it holds does not load.
     QString Take(DeviceConnection& connection, const QString& device, CquillTrakDoc& into, QString* error) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "ReportFile.h"
 #include "SaveDocumentFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 namespace {
 
 // Far larger than any definition file can sensibly be; refused without reading it.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -200,16 +200,13 @@ bool CReport::SaveFile(const QString& path, QString* error) const
 
 bool CReport::OpenFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    QString why;
+    const FileRead read = ReadRegularFile(path, kMaxUserFileSize, &data, &why);
+    if (read != FileRead::Ok) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = read == FileRead::TooLarge ? QString::fromLatin1(ReportFile::kUnexpectedFormat) : CannotOpenText(path, why);
         return false;
     }
-    if (file.size() > kMaxFileSize) {
-        if (error)
-            *error = QString::fromLatin1(ReportFile::kUnexpectedFormat);
-        return false;
-    }
-    return Load(file.readAll(), error);
+    return Load(data, error);
 }

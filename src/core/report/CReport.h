@@ -85,7 +85,7 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool on = true) { m_modified = on; }
 
-    // File contents (see ReportFile.h) and whole-file operations through QSaveFile. Failures
+    // File contents (see ReportFile.h) and whole-file operations through SaveDocumentFile. Failures
     // return false with a message in *error.
     QByteArray Store() const;
     bool Load(QByteArrayView data, QString* error = nullptr);

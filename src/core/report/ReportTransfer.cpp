@@ -8,10 +8,10 @@
 #include "ReportImage.h"
 #include "ReportKindTexts.h"
 #include "UserInterface.h"
+#include "SaveDocumentFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace {
@@ -123,11 +123,9 @@ bool ReportTransfer::Dump(const CReport& doc, const std::optional<Device>& devic
     }
     const QString dir = m_imageDirectory.isEmpty() ? QDir::currentPath() : m_imageDirectory;
     const QString localPath = QDir(dir).filePath(Latin(texts.localFile));
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size() || !file.commit()) {
+    if (QString error; !SaveDocumentFile(localPath, *image, &error)) {
         m_ui.ProgressEnd();
-        m_ui.MessageBox(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(localPath), file.errorString()),
-                        QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+        m_ui.MessageBox(error, QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
         return false;
     }
 

@@ -323,7 +323,8 @@ void TerminalSession::CaptureReport()
     // so a capture that is interrupted (the program killed, the machine stopped) never
     // leaves a cut report behind.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    // Unbuffered, so a write that fails (a full disk) is seen and the old report kept.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered))
         return;
     Message(QStringLiteral("Capturing report to file REPORT.TXT... "));
     ComStream& port = m_link->Port();
@@ -346,7 +347,10 @@ void TerminalSession::CaptureReport()
             break;
         }
     }
-    file.commit();
+    if (!file.commit()) {
+        Message(QStringLiteral("Report not captured: %1. ").arg(file.errorString()));
+        return;
+    }
     Message(QStringLiteral("Report captured. "));
     if (!m_log.IsOpen() && m_reportOpener)
         m_reportOpener(path);

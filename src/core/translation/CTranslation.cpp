@@ -7,6 +7,7 @@
 #include "TranslationCharset.h"
 #include "TranslationUpgrade.h"
 #include "UserInterface.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@ namespace {
 
 const char kUnexpectedFormat[] = "Unexpected file format.";
 // Far beyond any real file (1581 texts of a display line each), small enough to read at once.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -133,13 +133,15 @@ bool CTranslation::SaveFile(const QString& path, QString* error)
 
 bool CTranslation::OpenFile(const QString& path, UserInterface& ui, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    QString why;
+    const FileRead read = ReadRegularFile(path, kMaxUserFileSize, &data, &why);
+    if (read != FileRead::Ok && read != FileRead::TooLarge) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = CannotOpenText(path, why);
         return false;
     }
-    if (file.size() > kMaxFileSize || !Load(file.readAll(), ui)) {
+    if (read == FileRead::TooLarge || !Load(data, ui)) {
         if (error)
             *error = QString::fromLatin1(kUnexpectedFormat);
         return false;

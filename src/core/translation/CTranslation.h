@@ -7,7 +7,7 @@
 // Invariants: the array always holds kLiteralCount (1582) texts, index = literal number;
 // entry 1581 (the sentinel) is kept but never shown or sent. Loading reads into a scratch
 // copy committed only on success, and bounds every count by the data. Saving goes through
-// QSaveFile, so a failed save leaves the old file in place.
+// SaveDocumentFile, so a failed save leaves the old file in place.
 #pragma once
 
 #include "LiteralTable.h"
@@ -37,7 +37,7 @@ public:
     // (document unchanged) when the data is not a translation file or ends early.
     bool Load(const QByteArray& data, UserInterface& ui);
 
-    // Saves through QSaveFile and clears the modified flag; on failure false with *error set.
+    // Saves through SaveDocumentFile and clears the modified flag; on failure false with *error set.
     bool SaveFile(const QString& path, QString* error = nullptr);
     // Reads and loads a file; on failure false with *error set ("Unexpected file format."
     // for a file that is not a translation file).

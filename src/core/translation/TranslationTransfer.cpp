@@ -9,10 +9,10 @@
 #include "MakeProtocol.h"
 #include "TranslationImage.h"
 #include "UserInterface.h"
+#include "SaveDocumentFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <atomic>
 #include <cmath>
@@ -107,10 +107,8 @@ TranslationTransfer::Outcome TranslationTransfer::Dump(const CTranslation& doc, 
     const std::optional<QByteArray> image = TranslationImage::Build(doc, ProgressStep(m_ui));
     if (!image)
         return Outcome::Stopped;
-    QSaveFile file(m_imagePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*image) != image->size() || !file.commit()) {
-        m_ui.MessageBox(QStringLiteral("Cannot create \"%1\": %2").arg(QDir::toNativeSeparators(m_imagePath), file.errorString()),
-                        QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
+    if (QString error; !SaveDocumentFile(m_imagePath, *image, &error)) {
+        m_ui.MessageBox(error, QStringLiteral("Error"), UserInterface::Buttons::Ok, UserInterface::Icon::Error);
         return Outcome::Failed;
     }
 

@@ -1,6 +1,7 @@
 // Bounded reading of regular files (see RegularFile.h).
 #include "RegularFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +10,7 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* data,
     // Checked before opening: opening a FIFO for reading waits for a writer.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        *error = QStringLiteral("not a regular file");
+        *error = info.isDir() ? QStringLiteral("is a directory") : QStringLiteral("not a regular file");
         return FileRead::NotRegular;
     }
     QFile file(path);
@@ -39,4 +40,9 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray* data,
     }
     *data = std::move(bytes);
     return FileRead::Ok;
+}
+
+QString CannotOpenText(const QString& path, const QString& why)
+{
+    return QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), why);
 }

@@ -6,6 +6,7 @@
 
 #include "CFileHeader.h"
 #include "UserInterface.h"
+#include "SaveDocumentFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -130,9 +130,8 @@ bool CDefinitionFrame::SaveTo(const QString& path)
                          UserInterface::Buttons::Ok, UserInterface::Icon::Error);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_ui->MessageBox(QStringLiteral("Failed to save document.\n%1: %2").arg(path, file.errorString()), QString(),
+    if (!SaveDocumentFile(path, bytes, &error)) {
+        m_ui->MessageBox(QStringLiteral("Failed to save document.\n%1").arg(error), QString(),
                          UserInterface::Buttons::Ok, UserInterface::Icon::Error);
         return false;
     }

@@ -5,7 +5,7 @@
 // ("<document name><n>" while untitled) and user interface; the subclass owns the document
 // and answers the hooks below: new, load, save bytes, modified flag and printing.
 //
-// Invariants: a file is replaced only by a complete new content (QSaveFile); a file whose
+// Invariants: a file is replaced only by a complete new content (SaveDocumentFile); a file whose
 // header does not carry the type's magic is refused with "Unexpected file format." before the
 // subclass sees it. Closing asks to save a modified document first; refusing keeps the frame.
 // The state and port panes stay empty (a definition document has no device link).
