@@ -151,7 +151,7 @@ TEST(ExchangeCliUsage, BadArgumentsExitWithUsage)
         EXPECT_TRUE(r.OutText().contains(QLatin1String(command))) << command;
     }
     const CliRun missing = RunCli({QStringLiteral("import"), QStringLiteral("/nonexistent/a.csv"), QStringLiteral("-o"), QStringLiteral("/tmp/x.qcf")});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 2) << qPrintable(missing.err);
 }
 
 } // namespace

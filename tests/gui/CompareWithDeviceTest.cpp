@@ -283,7 +283,8 @@ const WriteCase kWriteCases[] = {
     {"DidNotTake", {QStringLiteral("--drop-write"), QStringLiteral("1/102")}, false, true,
      "Did not take (read back differs):\n  1/102", false},
     {"NoHistoryWithBackups", {}, true, true, "The change history cannot be kept", false},
-    {"NoHistoryWithoutBackups", {}, true, false, "Written to the device: 1 program code(s).", true},
+    // Without backups the history is still required: nothing goes out unrecorded.
+    {"NoHistoryWithoutBackups", {}, true, false, "The change history cannot be kept", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompareWriteTest, ::testing::ValuesIn(kWriteCases),
