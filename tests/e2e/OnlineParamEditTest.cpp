@@ -3,6 +3,7 @@
 // use their own command directory, and a device that refuses "PC" leaves the document as it was.
 // With a change recorder the old value and level are read first and every command is recorded
 // with its outcome; a device that does not answer the read gets no write.
+#include "SimCommands.h"
 #include "SimLine.h"
 
 #include "CquillTrakDoc.h"
@@ -42,16 +43,6 @@ struct EditSession {
     }
 };
 
-QStringList LoggedCommands(const QString& log)
-{
-    QStringList out;
-    static const QRegularExpression line(QStringLiteral("^quarrant-devsim: .*?: (.*) -> "),
-                                         QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(log); it.hasNext();)
-        out << it.next().captured(1).trimmed();
-    return out;
-}
-
 } // namespace
 
 TEST(OnlineParamEditTest, SendsValueAndOnlyAChangedLevel)
@@ -83,7 +74,7 @@ TEST(OnlineParamEditTest, SendsValueAndOnlyAChangedLevel)
 
     sim.Stop();
     QStringList edits;
-    for (const QString& c : LoggedCommands(sim.Stderr()))
+    for (const QString& c : SimCommands(sim.Stderr()))
         if (c.startsWith(QLatin1String("PC ")) || c.startsWith(QLatin1String("XC ")))
             edits << c;
     // The connection's program-mode probe writes 111 back first.
