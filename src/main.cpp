@@ -105,6 +105,11 @@ int main(int argc, char** argv)
                                 to ? files.first() : QString());
     }
     const QString file = files.isEmpty() ? QString() : files.first();
+    if (parser.isSet(device) && !file.isEmpty()) {
+        // A file names its device itself: which one was meant cannot be told.
+        std::fprintf(stderr, "quarrant-liquid: --device opens a new configuration; open a file without it\n");
+        return 2;
+    }
 
     std::optional<DeviceAddress> address;
     if (parser.isSet(device)) {
@@ -119,11 +124,12 @@ int main(int argc, char** argv)
     CquillTrakApp app;
     const QString instanceName = CSingleInstance::DefaultName();
     // A running instance takes the update-check request; a file given with it follows.
-    if (parser.isSet(checkUpdates) && !address && CSingleInstance::HandOverUpdateCheck(instanceName) && file.isEmpty())
+    if (parser.isSet(checkUpdates) && CSingleInstance::HandOverUpdateCheck(instanceName) && file.isEmpty() && !address)
         return 0;
-    // A start that names a device is a session of its own: it is never handed over, since
-    // the running instance could not tell which device was meant.
-    if (!address && app.HandOverToRunningInstance(instanceName, file))
+    // A running instance takes what this start asked for: a new configuration on the device,
+    // or the file (or a new configuration).
+    if (address ? CSingleInstance::HandOverDevice(instanceName, parser.value(device))
+                : app.HandOverToRunningInstance(instanceName, file))
         return 0;
     if (!CquillTrakApp::InitLiteralTable()) {
         QMessageBox::critical(nullptr, QStringLiteral("Quarrant Liquid"), QStringLiteral("The literal table could not be initialised."));

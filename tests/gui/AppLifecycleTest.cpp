@@ -7,6 +7,7 @@
 
 #include "ScriptedUis.h"
 #include "app/CMainFrame.h"
+#include "app/CSingleInstance.h"
 #include "app/CquillTrakApp.h"
 
 #include <QApplication>
@@ -97,6 +98,13 @@ TEST_F(AppLifecycleTest, SecondStartHandsItsFileToTheRunningInstance)
     ASSERT_TRUE(second.HandOverToRunningInstance(name, QString()));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_app.CountOpenDocuments() == 2; }, 5000));
     EXPECT_EQ(m_app.Frames().last()->Document().title, QStringLiteral("Untitled"));
+
+    // A start that names a device: the running instance opens a new configuration on it.
+    ASSERT_TRUE(CSingleInstance::HandOverDevice(name, QStringLiteral("tcp:127.0.0.9")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_app.CountOpenDocuments() == 3; }, 5000));
+    const CquillTrakDoc& onDevice = m_app.Frames().last()->Document();
+    EXPECT_EQ(onDevice.port, 0);
+    EXPECT_EQ(onDevice.deviceAddress, 0x7F000009u);
 }
 
 TEST_F(AppLifecycleTest, ConfigurationDocumentIsChosenFromAListOnlyWhenSeveralAreOpen)

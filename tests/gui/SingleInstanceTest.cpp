@@ -1,5 +1,5 @@
-// A second start hands its file name (or nothing) to the running instance over the local
-// socket; without a running instance nothing takes it.
+// A second start hands its file name (or nothing, or the device it names) to the running
+// instance over the local socket; without a running instance nothing takes it.
 #include <gtest/gtest.h>
 
 #include "app/CSingleInstance.h"
@@ -35,6 +35,13 @@ TEST(SingleInstanceTest, ASecondStartHandsOverItsFileOrAnEmptyRequest)
     ASSERT_TRUE(CSingleInstance::HandOver(name, QString()));
     ASSERT_TRUE(spy.count() > 0 || spy.wait(5000));
     EXPECT_EQ(spy.takeFirst().at(0).toString(), QString());
+
+    // A start with --device asks for a new configuration on its device, not for a file.
+    QSignalSpy devices(&running, &CSingleInstance::DeviceRequested);
+    ASSERT_TRUE(CSingleInstance::HandOverDevice(name, QStringLiteral("tcp:127.0.0.9:7734")));
+    ASSERT_TRUE(devices.count() > 0 || devices.wait(5000));
+    EXPECT_EQ(devices.takeFirst().at(0).toString(), QStringLiteral("tcp:127.0.0.9:7734"));
+    EXPECT_EQ(spy.count(), 0);
 }
 
 TEST(SingleInstanceTest, OnlyTheUserMayConnectAndAnEndlessRequestIsDropped)

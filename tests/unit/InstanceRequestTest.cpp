@@ -16,6 +16,8 @@ TEST(InstanceRequestTest, EveryRequestReadsBackAsWritten)
         InstanceRequest::Print(QStringLiteral("/home/a\tb%20c.QCF"), QStringLiteral("PDF:/tmp/out 1.pdf")),
         InstanceRequest::Print(QStringLiteral("/x.QCF"), QString()),
         InstanceRequest::UpdateCheck(),
+        InstanceRequest::Device(QStringLiteral("tcp:10.0.0.7:7734")),
+        InstanceRequest::Device(QStringLiteral("/dev/tty USB\t0:3")),
     };
     for (const InstanceRequest& r : requests) {
         const QByteArray line = r.Line();
@@ -43,6 +45,10 @@ TEST(InstanceRequestTest, LinesAreReadByTheirTag)
         {"\tprint\t\tPDF", Kind::Malformed, ""},                // no file
         {"\tprint\t%2Fa\tP\tQ", Kind::Malformed, ""},           // three fields
         {"\tprint\t%2Fa\t", Kind::Print, "/a"},
+        {"\tdevice\tcom2%3A5", Kind::Device, "com2:5"},
+        {"\tdevice\t", Kind::Malformed, ""},                   // no address
+        {"\tdevice\tcom1\tcom2", Kind::Malformed, ""},          // two fields
+        {"\tdevice", Kind::Open, "\tdevice"},                    // not the tag
     };
     for (const auto& c : cases) {
         const InstanceRequest r = InstanceRequest::Parse(c.line);

@@ -7,6 +7,7 @@ namespace {
 
 const QByteArray kPrintTag = QByteArrayLiteral("\tprint\t");
 const QByteArray kUpdateCheckTag = QByteArrayLiteral("\tcheck-updates");
+const QByteArray kDeviceTag = QByteArrayLiteral("\tdevice\t");
 const QByteArray kErrorTag = QByteArrayLiteral("error\t");
 
 } // namespace
@@ -35,10 +36,27 @@ InstanceRequest InstanceRequest::UpdateCheck()
     return r;
 }
 
+InstanceRequest InstanceRequest::Device(const QString& address)
+{
+    InstanceRequest r;
+    r.m_kind = Kind::Device;
+    r.m_path = address;
+    return r;
+}
+
 InstanceRequest InstanceRequest::Parse(const QByteArray& line)
 {
     if (line == kUpdateCheckTag)
         return UpdateCheck();
+    if (line.startsWith(kDeviceTag)) {
+        const QByteArray address = line.mid(kDeviceTag.size());
+        if (address.isEmpty() || address.contains('\t')) {
+            InstanceRequest r;
+            r.m_kind = Kind::Malformed;
+            return r;
+        }
+        return Device(QString::fromUtf8(QByteArray::fromPercentEncoding(address)));
+    }
     if (!line.startsWith(kPrintTag))
         return Open(QString::fromUtf8(line));
     const QList<QByteArray> fields = line.mid(kPrintTag.size()).split('\t');
@@ -60,6 +78,8 @@ QByteArray InstanceRequest::Line() const
         return kPrintTag + m_path.toUtf8().toPercentEncoding() + '\t' + m_target.toUtf8().toPercentEncoding();
     case Kind::UpdateCheck:
         return kUpdateCheckTag;
+    case Kind::Device:
+        return kDeviceTag + m_path.toUtf8().toPercentEncoding();
     case Kind::Malformed:
         break;
     }

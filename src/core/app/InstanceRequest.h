@@ -5,10 +5,11 @@
 //   "<path>"                    open the file (an absolute path, so it never starts with a tab)
 //   "\tprint\t<file>\t<target>" print the file to the target, both fields percent-encoded
 //   "\tcheck-updates"           enable Check for Updates
+//   "\tdevice\t<address>"       open a new configuration on the device, percent-encoded
 // The answer to a print request is "ok" or "error\t<percent-encoded text>".
 //
 // Invariants: parsing never fails: a line that starts with the print tag but does not hold two
-// fields (or holds no file) is Malformed, and every other line is an open request; Line() of
+// fields (or holds no file), or with the device tag but holds no address, is Malformed, and every other line is an open request; Line() of
 // a parsed request parses back to the same request.
 #pragma once
 
@@ -17,7 +18,7 @@
 
 class InstanceRequest {
 public:
-    enum class Kind { Open, Print, UpdateCheck, Malformed };
+    enum class Kind { Open, Print, UpdateCheck, Device, Malformed };
 
     // A request line longer than this is no request: the reader drops the connection.
     static constexpr qsizetype kMaxLineBytes = 64 * 1024;
@@ -25,6 +26,8 @@ public:
     static InstanceRequest Open(const QString& path);
     static InstanceRequest Print(const QString& path, const QString& target);
     static InstanceRequest UpdateCheck();
+    // A new configuration on the device at address (as --device takes it); Path() holds it.
+    static InstanceRequest Device(const QString& address);
     // One line without its newline.
     static InstanceRequest Parse(const QByteArray& line);
 

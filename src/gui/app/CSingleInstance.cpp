@@ -68,13 +68,23 @@ bool CSingleInstance::Trusted(const QString& name)
 
 bool CSingleInstance::HandOver(const QString& name, const QString& filePath)
 {
+    return Send(name, InstanceRequest::Open(filePath).Line());
+}
+
+bool CSingleInstance::HandOverDevice(const QString& name, const QString& address)
+{
+    return Send(name, InstanceRequest::Device(address).Line());
+}
+
+bool CSingleInstance::Send(const QString& name, const QByteArray& line)
+{
     if (!Trusted(name))
         return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(1000))
         return false;
-    socket.write(InstanceRequest::Open(filePath).Line() + '\n');
+    socket.write(line + '\n');
     const bool written = socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -165,6 +175,10 @@ void CSingleInstance::OnNewConnection()
             socket->deleteLater();
             if (request.RequestKind() == InstanceRequest::Kind::UpdateCheck) {
                 emit UpdateCheckRequested();
+                return;
+            }
+            if (request.RequestKind() == InstanceRequest::Kind::Device) {
+                emit DeviceRequested(request.Path());
                 return;
             }
             emit OpenRequested(request.Path());

@@ -4,7 +4,8 @@
 // A print request (--print, --print-to) is the line "\tprint\t<file>\t<target>" with both
 // fields percent-encoded (an open request is an absolute path or empty, so it never starts
 // with a tab); the running instance prints and answers "ok" or "error\t<encoded text>".
-// The line "\tcheck-updates" enables Check for Updates in the running instance.
+// The line "\tcheck-updates" enables Check for Updates in the running instance; the line
+// "\tdevice\t<address>" (percent-encoded) opens a new configuration on that device there.
 // On Unix the socket lives in the user's runtime folder (mode 0700), named by the user id; a
 // socket (or folder) that another user owns is neither connected to nor replaced, so no other
 // local user can take the rendezvous or receive this user's files.
@@ -31,6 +32,9 @@ public:
     static bool HandOver(const QString& name, const QString& filePath);
     // Asks a running instance to enable Check for Updates; true when one took it.
     static bool HandOverUpdateCheck(const QString& name);
+    // Asks a running instance for a new configuration on the device at address (the text
+    // --device took); true when one took it.
+    static bool HandOverDevice(const QString& name, const QString& address);
     // Becomes the running instance; false when the socket cannot be made.
     bool Listen(const QString& name);
     // Where the rendezvous lives (a socket file on Unix), once listening.
@@ -49,9 +53,13 @@ signals:
     void OpenRequested(const QString& filePath);
     // A later start asked for the update check to be enabled.
     void UpdateCheckRequested();
+    // A later start asked for a new configuration on the device at this address.
+    void DeviceRequested(const QString& address);
 
 private:
     void OnNewConnection();
+    // Sends one request line; true when it was written to a running instance.
+    static bool Send(const QString& name, const QByteArray& line);
 
     QByteArray AnswerPrintRequest(const InstanceRequest& request);
 

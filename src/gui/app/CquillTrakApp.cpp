@@ -77,6 +77,7 @@ std::optional<SafeWriteOptions> CquillTrakApp::SafeWrites(UserInterface& ui)
 {
     SafeWriteOptions options;
     options.backup = m_options.backupBeforeWrite;
+    options.fullBackup = m_options.fullBackup;
     QString error;
     options.history = History(&error);
     if (!options.history) {
@@ -118,6 +119,19 @@ bool CquillTrakApp::BecomeRunningInstance(const QString& name)
         return PrintDocumentFile(path, target, error);
     });
     connect(m_instance.get(), &CSingleInstance::UpdateCheckRequested, this, [this] { m_updateCheck = true; });
+    connect(m_instance.get(), &CSingleInstance::DeviceRequested, this, [this](const QString& text) {
+        // The later start checked the address already; one that no longer parses opens nothing.
+        QString error;
+        const std::optional<DeviceAddress> address = DeviceAddress::Parse(text, &error);
+        if (!address) {
+            qWarning("quarrant-liquid: a later start asked for the device '%s': %s", qPrintable(text), qPrintable(error));
+            return;
+        }
+        if (CDocFrame* frame = NewConfiguration(address)) {
+            frame->raise();
+            frame->activateWindow();
+        }
+    });
     connect(m_instance.get(), &CSingleInstance::OpenRequested, this, [this](const QString& path) {
         CDocFrame* frame = path.isEmpty() ? NewConfiguration() : OpenFile(path);
         if (frame) {
