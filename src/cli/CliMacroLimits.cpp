@@ -139,6 +139,11 @@ std::optional<QString> CliMacroLimits::AskAccessCode(const QString& prompt)
     return m_inner.AskAccessCode(prompt);
 }
 
+int CliMacroLimits::AskChoice(const QString& text, const QStringList& choices, int defaultChoice)
+{
+    return m_inner.AskChoice(text, choices, defaultChoice);
+}
+
 int CliMacroLimits::ChooseFromList(const QString& caption, const QStringList& items)
 {
     return m_inner.ChooseFromList(caption, items);

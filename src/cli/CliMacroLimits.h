@@ -53,6 +53,7 @@ public:
     std::optional<QString> ChooseOpenFile(const QString& caption, const QString& filter) override;
     std::optional<QString> AskAccessCode(const QString& prompt) override;
     int ChooseFromList(const QString& caption, const QStringList& items) override;
+    int AskChoice(const QString& text, const QStringList& choices, int defaultChoice) override;
     void SetStatusText(int pane, const QString& text) override;
     void SetWaitCursor(bool on) override;
 

@@ -75,6 +75,9 @@ void CliSafeWrite::PrintBackup(const QString& command, const SelectiveWrite::Res
 {
     if (!result.backupPath.isEmpty())
         ctx.err << "quarrant " << command << ": backup of the device in " << result.backupPath << "\n";
+    if (!result.backupLacks.isEmpty())
+        ctx.err << "quarrant " << command << ": the backup lacks (not read after an error): "
+                << result.backupLacks.join(QStringLiteral(", ")) << "\n";
 }
 
 int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContext& ctx, bool restore)
@@ -174,6 +177,7 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
     else if (result.verified)
         ctx.err << "quarrant " << command << ": verified: every written program code reads back as written\n";
     const bool allWell = result.refused.isEmpty() && result.skipped.isEmpty() && result.notTaken.isEmpty()
+        && result.backupLacks.isEmpty()
         && (!parser.isSet(verify) || result.verified) && result.message.isEmpty();
     return allWell ? ExitOk : ExitFailure;
 }

@@ -1,12 +1,14 @@
 // quarrant dump FILE.qcf --device DEV [--section S]: writes a document's programmed program
 // codes to a device (Dump All, or Dump Selected Folder for one section). The device must
-// grant program-mode access: the same enable rule as the desktop's menu decides. A completed
-// dump logs the device off; a dump that stopped does not. A one-line summary goes to stderr:
+// grant program-mode access: the same enable rule as the desktop's menu decides. A dump logs
+// the device off however it ended. A one-line summary goes to stderr:
 // how many program codes were written, refused by the device and skipped (not programmed,
 // read-only and so never sent, or ignored after an error). A refused or ignored code makes
-// the exit 1.
-// Before anything is written the whole device is backed up (unless --no-backup) and every
-// command goes into the change history (see CliSafeWrite).
+// the exit 1. A document that programs nothing in the range writes nothing and says so (exit 0).
+// Before anything is written the program codes the dump will overwrite are backed up (the
+// whole device with --full-backup; nothing with --no-backup) and every command goes into the
+// change history (see CliSafeWrite). A backup that lacks codes (their read failed and was
+// ignored) makes the exit 1 as well.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -26,11 +28,19 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     const QCommandLineOption section(QStringLiteral("section"),
                                      QStringLiteral("Write only section S: a number 0-17 or its title."), QStringLiteral("S"));
     parser.addOption(section);
+    const QCommandLineOption fullBackup(QStringLiteral("full-backup"),
+                                        QStringLiteral("Back up the whole device first, not only the program codes the "
+                                                       "dump overwrites."));
+    parser.addOption(fullBackup);
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("dump"), args, ctx, &exitCode, 1, 1))
         return exitCode;
     if (!session.ReadOptions(parser, QStringLiteral("dump"), &exitCode))
         return exitCode;
+    if (parser.isSet(fullBackup) && parser.isSet(QStringLiteral("no-backup"))) {
+        ctx.err << "quarrant dump: --full-backup and --no-backup exclude each other\n";
+        return ExitUsage;
+    }
     int selected = -1;
     if (parser.isSet(section)) {
         selected = ParseSection(parser.value(section));
@@ -51,9 +61,15 @@ int CmdDump(const QStringList& args, CliContext& ctx)
         return Fail(ctx, *refusal);
 
     doc.currentSection = selected;
-    SelectiveWrite writer(*connection, safe.Options());
+    SafeWriteOptions options = safe.Options();
+    options.fullBackup = parser.isSet(fullBackup);
+    SelectiveWrite writer(*connection, options);
     const SelectiveWrite::Result result = writer.Dump(command);
     CliSafeWrite::PrintBackup(QStringLiteral("dump"), result, ctx);
+    if (result.outcome == SelectiveWrite::Outcome::NothingToWrite) {
+        session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 (%2)").arg(result.message, path));
+        return ExitOk;
+    }
     const bool nothingSent = result.written.isEmpty() && result.refused.isEmpty();
     if (result.outcome == SelectiveWrite::Outcome::BackupFailed || result.outcome == SelectiveWrite::Outcome::NotEnabled
         || (result.outcome == SelectiveWrite::Outcome::HistoryFailed && nothingSent))
@@ -70,5 +86,7 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 program codes of %2 written to %3")
                                                      .arg(result.written.size()).arg(path, session.Address().Text()));
     ctx.err << "quarrant dump: " << others << "\n";
-    return !result.refused.isEmpty() || !result.ignored.isEmpty() || !result.message.isEmpty() ? ExitFailure : ExitOk;
+    return !result.refused.isEmpty() || !result.ignored.isEmpty() || !result.message.isEmpty() || !result.backupLacks.isEmpty()
+        ? ExitFailure
+        : ExitOk;
 }

@@ -335,6 +335,12 @@ TEST(FailedWriteTest, ABackupThatCannotBeWrittenWhollyStopsTheWriteAndAReadIntoA
         QString path;
         ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
     } unmount{backups};
+    // ... and is full, so even the backup of one section's program codes cannot be written.
+    {
+        QFile filler(QDir(backups).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(4096, 'x'));
+    }
 
     const QStringList commands[] = {
         write,

@@ -1,14 +1,15 @@
 // Applying an accepted parameter edit against the simulator as a real process: the value goes
 // out with "PC" and a changed level with "XC" (none for an unchanged level), recipe instances
 // use their own command directory, and a device that refuses "PC" leaves the document as it was.
-// With a change recorder the old value and level are read first and every command is recorded
-// with its outcome; a device that does not answer the read gets no write.
+// With a change recorder every command is recorded with its outcome and the value it replaced:
+// the document's when it came from the device, else read first.
 #include "SimCommands.h"
 #include "SimLine.h"
 
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "OnlineParamEdit.h"
+#include "ProgramCodeTransfer.h"
 #include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 #include "history/ChangeHistory.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -121,46 +121,65 @@ TEST(OnlineParamEditTest, OfflineEditStoresValueAndLevel)
     EXPECT_EQ(doc.GetSecurityLevel(*p), 3);
 }
 
-TEST(OnlineParamEditTest, ARecordedEditReadsWhatItReplacesAndKeepsEachCommandWithItsOutcome)
+// The old value of a recorded edit: the document's when it holds it from this device (read in
+// this session: nothing is asked again), else read first; a read that fails leaves it unknown
+// and the edit still goes out. The simulator's log shows each exchange of program code 143.
+TEST(OnlineParamEditTest, ARecordedEditTakesTheOldValueFromTheDeviceOrTheDocumentAndKeepsEachCommand)
 {
     QTemporaryDir dir;
     ChangeHistory history;
     ASSERT_EQ(history.Open(dir.filePath(QStringLiteral("history.sqlite"))), QString());
+    using Outcome = ChangeRecord::Outcome;
     const struct {
+        const char* name;
         QStringList simOptions;
+        bool readFirst;  // the document reads 143 before the edit
+        bool deviceGone; // the device stops before the edit
         bool applied;
-        std::vector<std::pair<const char*, ChangeRecord::Outcome>> records; // command, outcome
+        std::vector<std::pair<const char*, Outcome>> records; // command, outcome
+        QStringList exchanges;                                // the simulator's log for SY 143
     } cases[] = {
-        {{}, true, {{"PC", ChangeRecord::Outcome::Accepted}, {"XC", ChangeRecord::Outcome::Accepted}}},
-        {{QStringLiteral("--refuse"), QStringLiteral("5/143")}, false, {{"PC", ChangeRecord::Outcome::Rejected}}},
-        // The device stops after the contact: the old value cannot be read, nothing is recorded.
-        {{}, false, {}},
+        {"not from the device", {}, false, false, true, {{"PC", Outcome::Accepted}, {"XC", Outcome::Accepted}},
+         {"PV SY 143", "XV SY 143", "PC SY 143 17", "XC SY 143 2"}},
+        {"refused", {QStringLiteral("--refuse"), QStringLiteral("5/143")}, false, false, false, {{"PC", Outcome::Rejected}},
+         {"PV SY 143", "XV SY 143", "PC SY 143 17"}},
+        // Read in this session: the edit sends what it would without a history.
+        {"read before", {}, true, false, true, {{"PC", Outcome::Accepted}, {"XC", Outcome::Accepted}},
+         {"PV SY 143", "XV SY 143", "PC SY 143 17", "XC SY 143 2"}},
+        {"device gone", {}, false, true, false, {{"PC", Outcome::Failed}}, {}},
     };
     int caseNumber = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(caseNumber);
+        SCOPED_TRACE(c.name);
         SimProcess sim;
-        ASSERT_TRUE(sim.Start(c.simOptions)) << qPrintable(sim.Error());
+        ASSERT_TRUE(sim.Start(QStringList{QStringLiteral("--verbose")} + c.simOptions)) << qPrintable(sim.Error());
         EditSession s(sim);
         ASSERT_EQ(s.doc.connectionState, CquillTrakDoc::Online);
         // 143 Sampler Pace: not the code the contact's probe writes.
         DBParam* p = s.Find(143);
         ASSERT_NE(p, nullptr);
+        if (c.readFirst) {
+            ProgramCodeTransfer read(s.connection);
+            ASSERT_EQ(read.ReadCodes({p}), ProgramCodeTransfer::Outcome::Completed);
+            EXPECT_TRUE(s.doc.FromDevice(*p));
+        }
         const QString device = QStringLiteral("device%1").arg(++caseNumber);
         ChangeRecorder recorder(history, device);
-        if (c.records.empty())
-            sim.Stop(); // the device is gone before the edit
+        if (c.deviceGone)
+            sim.Stop();
         EXPECT_EQ(OnlineParamEdit::Apply(s.doc, s.connection.Link(), s.ui, *p, QStringLiteral("17"), 2, &recorder), c.applied);
         const std::vector<ChangeRecord> rows = history.Query({device, {}});
         ASSERT_EQ(rows.size(), c.records.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].command, QLatin1String(c.records[i].first));
             EXPECT_EQ(rows[i].outcome, c.records[i].second);
-            EXPECT_EQ(rows[i].outcome == ChangeRecord::Outcome::Rejected, !rows[i].outcomeText.isEmpty());
-            // The simulator's factory state of 143: value 0, level 3.
-            EXPECT_TRUE(rows[i].oldKnown);
-            EXPECT_EQ(rows[i].oldValue.toInt(), 0) << qPrintable(rows[i].oldValue);
-            EXPECT_EQ(rows[i].oldLevel, 3);
+            EXPECT_EQ(rows[i].outcome == Outcome::Rejected, !rows[i].outcomeText.isEmpty());
+            // The simulator's factory state of 143: value 0, level 3; unknown when it could not be read.
+            EXPECT_EQ(rows[i].oldKnown, !c.deviceGone);
+            if (!c.deviceGone) {
+                EXPECT_EQ(rows[i].oldValue.toInt(), 0) << qPrintable(rows[i].oldValue);
+                EXPECT_EQ(rows[i].oldLevel, 3);
+            }
             EXPECT_EQ(rows[i].newValue.toInt(), 17) << qPrintable(rows[i].newValue);
             EXPECT_EQ(rows[i].key, QStringLiteral("SY 143"));
             EXPECT_EQ(rows[i].section, 5);
@@ -168,10 +187,18 @@ TEST(OnlineParamEditTest, ARecordedEditReadsWhatItReplacesAndKeepsEachCommandWit
         if (!rows.empty()) {
             EXPECT_EQ(rows.back().newLevel, c.applied ? 2 : 0);
         }
-        if (c.records.empty()) {
-            ASSERT_FALSE(s.ui.messages.empty());
-            EXPECT_TRUE(s.ui.messages.back().text.contains(QStringLiteral("could not be read"))) << qPrintable(s.ui.messages.back().text);
-        }
         EXPECT_EQ(FormatValue(*p, s.doc.Image()).toInt(), c.applied ? 17 : 0);
+        // Accepted, the edit leaves the code known to be the device's; going offline forgets it.
+        EXPECT_EQ(s.doc.FromDevice(*p), c.applied);
+        s.connection.GoOffline();
+        EXPECT_FALSE(s.doc.FromDevice(*p));
+        if (!c.deviceGone) {
+            sim.Stop();
+            QStringList exchanges;
+            for (const QString& command : SimCommands(sim.Stderr()))
+                if (command.contains(QLatin1String("SY 143")))
+                    exchanges << command;
+            EXPECT_EQ(exchanges, c.exchanges);
+        }
     }
 }

@@ -420,14 +420,44 @@ TEST_F(MainFrameTest, DumpAllBacksTheDeviceUpFirstAndRecordsEveryCommand)
     EXPECT_EQ(pace->backup, backups.back());
     EXPECT_EQ(pace->outcome, ChangeRecord::Outcome::Accepted);
 
-    // With backups turned off in General Options the dump goes out without one.
+    // After the backup the dump asked what to write, with the code that differs.
+    ScriptedUserInterface& ui = *m_uis.back();
+    ASSERT_EQ(ui.choiceQuestions.size(), 1u);
+    EXPECT_TRUE(ui.choiceQuestions[0][0].startsWith(QStringLiteral("1 program code differs from the device:\n    5/143 ")))
+        << qPrintable(ui.choiceQuestions[0][0]);
+    EXPECT_EQ(ui.choiceQuestions[0].mid(1),
+              (QStringList{QStringLiteral("Write all 1"), QStringLiteral("Write only the 1 that differs")}));
+
+    // Again: nothing differs now, and the question's default writes nothing (the backup stays).
+    const size_t rowsAfter = history.Query({device, {}}).size();
+    frame->RunCommand(DocumentCommand::DumpAll);
+    ASSERT_EQ(ui.choiceQuestions.size(), 2u);
+    EXPECT_TRUE(ui.choiceQuestions[1][0].startsWith(QStringLiteral("No program code differs"))) << qPrintable(ui.choiceQuestions[1][0]);
+    EXPECT_EQ(ui.choiceQuestions[1].mid(1), QStringList{QStringLiteral("Write all 1")});
+    EXPECT_EQ(history.Query({device, {}}).size(), rowsAfter);
+    EXPECT_EQ(store.List(device).size(), backupsBefore + 2);
+
+    // With backups turned off in General Options the dump goes out without one (and without
+    // the question, which needs the backup's values).
     GeneralOptions options = m_app.Options();
     options.backupBeforeWrite = false;
     m_app.ApplyOptions(options);
     frame->RunCommand(DocumentCommand::DumpAll);
-    EXPECT_EQ(store.List(device).size(), backupsBefore + 1);
+    EXPECT_EQ(store.List(device).size(), backupsBefore + 2);
+    EXPECT_EQ(ui.choiceQuestions.size(), 2u);
+    EXPECT_GT(history.Query({device, {}}).size(), rowsAfter);
     options.backupBeforeWrite = true;
     m_app.ApplyOptions(options);
+
+    // A document that programs nothing writes nothing and says so.
+    for (DBParam* p = frame->Document().Sections().Chain(); p; p = p->next)
+        p->programmed = 0;
+    const size_t rowsBeforeEmpty = history.Query({device, {}}).size();
+    frame->RunCommand(DocumentCommand::DumpAll);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, QStringLiteral("Nothing to write: the document programs no program code."));
+    EXPECT_EQ(store.List(device).size(), backupsBefore + 2);
+    EXPECT_EQ(history.Query({device, {}}).size(), rowsBeforeEmpty);
     frame->Document().SetModifiedFlag(false);
 }
 

@@ -34,6 +34,21 @@ public:
     std::vector<QString> paneMessages; // every text shown in the message pane (2), in order
     int waitCursorDepth = 0;           // on minus off calls; 0 when balanced
 
+    // AskChoice: every question asked (text, then its choices), and the answers to give (the
+    // question's default when the queue is empty).
+    std::vector<QStringList> choiceQuestions;
+    std::deque<int> choiceAnswers;
+
+    int AskChoice(const QString& text, const QStringList& choices, int defaultChoice) override
+    {
+        choiceQuestions.push_back(QStringList{text} + choices);
+        if (choiceAnswers.empty())
+            return defaultChoice;
+        const int a = choiceAnswers.front();
+        choiceAnswers.pop_front();
+        return a;
+    }
+
     int MessageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon) override
     {
         messages.push_back({text, caption, buttons, icon});

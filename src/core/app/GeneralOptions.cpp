@@ -13,6 +13,8 @@ void GeneralOptions::Load(QSettings& s)
     suppressBelowLvl = s.value(QStringLiteral("ParamPrint/SuppressBelowLvl"), 0).toInt();
     suppressUnused = s.value(QStringLiteral("ParamPrint/SuppressUnused"), 0).toInt() != 0;
     backupBeforeWrite = s.value(QStringLiteral("History/BackupBeforeWrite"), 1).toInt() != 0;
+    fullBackup = s.value(QStringLiteral("History/FullBackup"), 0).toInt() != 0;
+    askBeforeDump = s.value(QStringLiteral("History/AskBeforeDump"), 1).toInt() != 0;
 }
 
 void GeneralOptions::Save(QSettings& s) const
@@ -25,4 +27,6 @@ void GeneralOptions::Save(QSettings& s) const
     s.setValue(QStringLiteral("ParamPrint/SuppressBelowLvl"), suppressBelowLvl);
     s.setValue(QStringLiteral("ParamPrint/SuppressUnused"), int(suppressUnused));
     s.setValue(QStringLiteral("History/BackupBeforeWrite"), int(backupBeforeWrite));
+    s.setValue(QStringLiteral("History/FullBackup"), int(fullBackup));
+    s.setValue(QStringLiteral("History/AskBeforeDump"), int(askBeforeDump));
 }

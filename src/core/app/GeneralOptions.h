@@ -15,6 +15,8 @@ struct GeneralOptions {
     int suppressBelowLvl = 0;  // ParamPrint/SuppressBelowLvl: 0 to 2
     bool suppressUnused = false; // ParamPrint/SuppressUnused
     bool backupBeforeWrite = true; // History/BackupBeforeWrite: back up before a dump, old value before an edit
+    bool fullBackup = false;       // History/FullBackup: a dump backs up the whole device, not only what it overwrites
+    bool askBeforeDump = true;     // History/AskBeforeDump: after a dump's backup, ask whether to write only what differs
 
     // Reads the keys; a missing key keeps its default.
     void Load(QSettings& settings);

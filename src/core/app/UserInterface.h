@@ -26,7 +26,8 @@ public:
 
     // Progress window. Begin shows it with a title, a text and a range; Step and SetPos move
     // the bar; Cancelled reports the Cancel button; Finish turns Cancel into "&Close" with a
-    // final text and waits for it when waitForClose is set; End removes the window.
+    // final text and waits for it when waitForClose is set; End removes the window. Begin while
+    // a window is still open (neither finished nor cancelled) takes it over for the next step.
     virtual void ProgressBegin(const QString& title, const QString& text, int lower, int upper) = 0;
     virtual void ProgressSetText(const QString& text) = 0;
     virtual void ProgressSetPos(int pos) = 0;
@@ -48,6 +49,17 @@ public:
 
     // One of several choices; -1 when cancelled.
     virtual int ChooseFromList(const QString& caption, const QStringList& items) = 0;
+
+    // A question answered with one of its own buttons (choices, in order, then Cancel): the
+    // index of the one chosen, or -1 for Cancel (also Escape and closing the box).
+    // defaultChoice (-1: Cancel) is the button Enter presses; an interface without a user to
+    // ask answers with it.
+    virtual int AskChoice(const QString& text, const QStringList& choices, int defaultChoice)
+    {
+        (void)text;
+        (void)choices;
+        return defaultChoice;
+    }
 
     // Status-bar panes: 0 the connection state, 1 the port, 2 the message pane (prompts and
     // the progress messages of contacting a device).

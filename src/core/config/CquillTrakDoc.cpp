@@ -99,6 +99,7 @@ void CquillTrakDoc::OnNewDocument()
     m_image.Clear();
     currentSection = -1;
     m_sections.ClearProgrammed();
+    ForgetDevice();
     deviceAddress = 1;
     port = 1;
     RunConnectHook();
@@ -230,6 +231,7 @@ bool CquillTrakDoc::Load(const QByteArray& data, UserInterface& ui)
     m_image = image;
     for (size_t i = 0; i < chain.size(); ++i)
         chain[i]->programmed = programmed[i];
+    ForgetDevice();
     port = loadedPort;
     deviceAddress = static_cast<uint32_t>(loadedAddress);
     reserved = loadedReserved;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <unordered_set>
 
 class UserInterface;
 
@@ -52,6 +53,16 @@ public:
     // Reads and loads a file, then runs the connect hook. On failure returns false and sets
     // *error ("Unexpected file format." for a bad file).
     bool OpenFile(const QString& path, UserInterface& ui, QString* error = nullptr);
+
+    // The program codes whose value and level in this document are known to be the device's:
+    // read from it, or written to it and accepted, since the device last answered. An online
+    // edit takes its old value from here instead of asking the device. The connection forgets
+    // them when the device stops answering or another device is chosen; File New and Load
+    // forget them too.
+    void MarkFromDevice(const DBParam& p) { m_fromDevice.insert(&p); }
+    void UnmarkFromDevice(const DBParam& p) { m_fromDevice.erase(&p); }
+    bool FromDevice(const DBParam& p) const { return m_fromDevice.count(&p) != 0; }
+    void ForgetDevice() { m_fromDevice.clear(); }
 
     SectionLists& Sections() { return m_sections; }
     const SectionLists& Sections() const { return m_sections; }
@@ -95,4 +106,5 @@ private:
     ConnectHook m_connectHook;
     LogOffHook m_logOffHook;
     ViewsHook m_viewsHook;
+    std::unordered_set<const DBParam*> m_fromDevice;
 };

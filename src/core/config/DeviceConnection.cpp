@@ -66,6 +66,10 @@ DeviceContact DeviceConnection::MakeContact(bool probe) const
 
 void DeviceConnection::SetState(int state)
 {
+    // A device that no longer answers may be changed by others meanwhile: what the document
+    // knew of it is forgotten.
+    if (state < CquillTrakDoc::ReadOnly)
+        m_doc.ForgetDevice();
     m_doc.connectionState = state;
     m_ui.SetStatusText(kStatePane, StateText());
     m_ui.SetStatusText(kPortPane, PortStatusText());
@@ -81,6 +85,22 @@ QString DeviceConnection::StateText() const
     if (Contacting())
         return ConnectingText();
     return ConnectionStateText(m_doc.connectionState);
+}
+
+QString DeviceConnection::FailureText() const
+{
+    if (Contacting() || m_doc.connectionState >= CquillTrakDoc::ReadOnly || m_doc.connectionState == CquillTrakDoc::StateNone)
+        return QString();
+    if (!m_link)
+        return QStringLiteral("no link to the device could be made");
+    const int status = m_link->Status();
+    if (status == CommOk && m_link->Port().IsOpen())
+        return QString(); // set offline by the user, or never contacted
+    QString text = CommStatusText(status != CommOk ? status : CommIoError).trimmed();
+    const QString port = m_link->Port().LastErrorText();
+    if (!port.isEmpty())
+        text += QStringLiteral(" (%1)").arg(port);
+    return text;
 }
 
 QString DeviceConnection::PortStatusText() const
@@ -273,6 +293,7 @@ int DeviceConnection::ApplyOptions(int port, uint32_t deviceAddress)
     FinishContact();
     m_doc.port = port;
     m_doc.deviceAddress = deviceAddress;
+    m_doc.ForgetDevice(); // another device, perhaps
     m_link.reset();
     m_factory = nullptr;
     const int state = Connect(true);

@@ -98,6 +98,10 @@ public:
     // link's unit address (empty without a link).
     QString StateText() const;
     QString PortStatusText() const;
+    // Why the device does not answer, as the port tells it ("Connection refused", a time-out),
+    // while the state is below ReadOnly after a contact that failed; empty otherwise (also
+    // after Go Offline, where nothing failed).
+    QString FailureText() const;
 
     // Where the commands that change the device are recorded (not owned); nullptr: nowhere.
     void SetChangeRecorder(ChangeRecorder* recorder) { m_recorder = recorder; }

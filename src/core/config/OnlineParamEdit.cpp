@@ -2,6 +2,7 @@
 #include "OnlineParamEdit.h"
 
 #include "CommStatusText.h"
+#include "history/CommandAddress.h"
 #include "CquillTrakDoc.h"
 #include "LiteralTable.h"
 #include "ParamEdit.h"
@@ -83,14 +84,17 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
         return false;
     }
 
+    // Whether the device's level is known after this edit: it was, or an "XC" below sets it.
+    const bool levelKnown = !CommandAddress::CarriesSecurityLevel(p) || doc.FromDevice(p);
     {
         WaitCursor wait(ui);
-        QString error;
-        if (recorder && !recorder->PrepareEdit(*link, p, &error)) {
-            ui.MessageBox(error);
-            return false;
-        }
+        if (recorder)
+            recorder->PrepareEdit(doc, *link, p);
         const int status = Exchange(*link, ValueCommand(p, text));
+        // A refusal leaves device and document as they were; a lost reply leaves the device's
+        // value unknown.
+        if (status != CommOk && status != CommRejected)
+            doc.UnmarkFromDevice(p);
         if (recorder) {
             // The record carries the value sent; the document takes it only when accepted.
             recorder->RecordValue(doc, p, *link, text, status);
@@ -109,6 +113,10 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
     }
     p.programmed = 1;
     doc.SetModifiedFlag(true);
+    if (levelKnown)
+        doc.MarkFromDevice(p);
+    else
+        doc.UnmarkFromDevice(p);
 
     // No command goes out that the history could not keep.
     if (hasLevel && level != doc.GetSecurityLevel(p) && !(recorder && recorder->Failed())) {
@@ -119,10 +127,16 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
         }
         if (recorder)
             recorder->RecordLevel(doc, p, *link, level, status);
-        if (status == CommOk)
+        if (status == CommOk) {
             doc.SetSecurityLevel(p, static_cast<uint8_t>(level));
-        else
+            if (CommandAddress::CarriesSecurityLevel(p))
+                doc.MarkFromDevice(p);
+        } else {
+            // Refused, the device keeps its level; lost, it may hold either.
+            if (status != CommRejected)
+                doc.UnmarkFromDevice(p);
             ui.MessageBox(LevelFailureMessage(p, level));
+        }
     }
     return true;
 }

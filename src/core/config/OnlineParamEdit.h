@@ -6,8 +6,10 @@
 // Invariants: the document's value changes only when it was stored offline or the device
 // accepted "PC"; its level changes only offline or after an accepted "XC". A refused or failed
 // "PC" leaves value and level untouched. No "XC" goes out when the level did not change.
-// With a change recorder, the value and level the edit overwrites are read from the device
-// first (a failed read stops the edit), and every "PC" and "XC" sent is recorded.
+// With a change recorder every "PC" and "XC" sent is recorded, with the value and level the
+// edit overwrites: the document's when they came from this device in this session, else read
+// from the device first (a failed read is recorded as not read and the edit goes on). An
+// accepted edit leaves the code known to be the device's (CquillTrakDoc::FromDevice).
 #pragma once
 
 #include <QString>

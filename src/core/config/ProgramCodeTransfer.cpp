@@ -48,6 +48,18 @@ ProgramCodeTransfer::ProgramCodeTransfer(DeviceConnection& connection, CquillTra
 {
 }
 
+void ProgramCodeTransfer::SetProgress(const QString& title, const QString& text, bool step)
+{
+    m_title = title;
+    m_text = text;
+    m_step = step;
+}
+
+QString ProgramCodeTransfer::DumpTitle()
+{
+    return QStringLiteral("Writing to Corvantix.net Liquid...");
+}
+
 ProgramCodeTransfer::Outcome ProgramCodeTransfer::ReadCodes(const std::vector<DBParam*>& codes)
 {
     return Transfer(Kind::ReadList, &codes);
@@ -144,14 +156,19 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
     else if (read)
         title = QStringLiteral("Reading Corvantix.net Liquid...");
     else
-        title = QStringLiteral("Writing to Corvantix.net Liquid...");
-    const QString message =
+        title = DumpTitle();
+    QString message =
         (read ? QStringLiteral("Reading data to %1") : QStringLiteral("Writing data from %1")).arg(m_doc.title);
+    if (!m_title.isEmpty())
+        title = m_title;
+    if (!m_text.isEmpty())
+        message = m_text;
 
     m_ui.ProgressBegin(title, message, 0, m_doc.programCodeCount);
     if (m_connection.Connect(false) < CquillTrakDoc::ReadOnly) {
         m_ui.MessageBox(QStringLiteral("Corvantix.net Liquid not responding"));
-        m_ui.ProgressEnd();
+        if (!m_step)
+            m_ui.ProgressEnd();
         return Outcome::NotResponding;
     }
     WaitCursor wait(m_ui);
@@ -213,7 +230,8 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
         m_doc.UpdateAllViews();
         if (read)
             m_doc.SetModifiedFlag(true);
-        m_ui.ProgressFinish(QStringLiteral("Transfer Complete!"), true);
+        if (!m_step)
+            m_ui.ProgressFinish(QStringLiteral("Transfer Complete!"), true);
     } else if (read && m_stored) {
         // Whatever was read is in the document now, however the walk ended.
         m_doc.UpdateAllViews();
@@ -221,7 +239,8 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
     } else if (outcome == Outcome::Aborted) {
         m_doc.UpdateAllViews();
     }
-    m_ui.ProgressEnd();
+    if (!m_step)
+        m_ui.ProgressEnd();
     return outcome;
 }
 
@@ -240,6 +259,9 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     QByteArray reply;
     QString valueText;
     const int status = link->Receive(reply);
+    // Known to be the device's again only once value and level were read.
+    if (&m_doc == &m_state)
+        m_doc.UnmarkFromDevice(p);
     if (status == CommRejected) {
         const QString text = QStringLiteral("Unable to read %1").arg(Name(p));
         if (kind == Kind::ReadSelected)
@@ -266,9 +288,13 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     StoreValue(m_doc.Image(), p, valueText);
     p.programmed = 1;
     m_stored = true;
+    const bool own = &m_doc == &m_state && status == CommOk;
 
-    if (!CarriesSecurityLevel(p))
+    if (!CarriesSecurityLevel(p)) {
+        if (own)
+            m_doc.MarkFromDevice(p);
         return Step::Next;
+    }
     QByteArray levelCommand = command.toLatin1();
     levelCommand[0] = 'X';
     if (!link->Send(levelCommand)) {
@@ -281,8 +307,11 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     const int levelStatus = link->Receive(levelReply);
     if (levelStatus == CommOk) {
         const int level = levelReply.size() > kValueOffset ? levelReply[kValueOffset] - '0' : -1;
-        if (level >= 0 && level <= kHighestSecurityLevel)
+        if (level >= 0 && level <= kHighestSecurityLevel) {
             m_doc.SetSecurityLevel(p, uint8_t(level));
+            if (own)
+                m_doc.MarkFromDevice(p);
+        }
     } else if (levelStatus != CommRejected) {
         // A rejected or ignored "XV" leaves the level as it was: there is no new reply to take
         // it from.
@@ -313,6 +342,9 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         return Step::Next;
     }
 
+    // Whatever the exchange's end, the device's value is known again only once it took it.
+    if (&m_doc == &m_state)
+        m_doc.UnmarkFromDevice(p);
     VandtProtocol* link = m_connection.Link();
     const QString value = FormatValue(p, m_doc.Image());
     const QString command = QStringLiteral("PC %1 %2").arg(Address(p), value);
@@ -386,6 +418,10 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     } else {
         ++m_tally.written;
     }
+    // The device holds the document's value and level when it took both (a level of 0 is not
+    // sent, so the device's own level stays unknown).
+    if (&m_doc == &m_state && !ignored && !refused && (!CarriesSecurityLevel(p) || m_doc.GetSecurityLevel(p) != 0))
+        m_doc.MarkFromDevice(p);
     return Step::Next;
 }
 

@@ -24,6 +24,14 @@
 // keep one, the walk stops before the next command (Unrecorded), so the device never holds
 // more than one change the history lacks.
 //
+// A read or dump of the connection's own document marks each code whose value and level it
+// read, or whose value and level the device accepted, as known to be the device's
+// (CquillTrakDoc::MarkFromDevice); a failed exchange unmarks it.
+//
+// A walk may be one step of a longer operation (the backup before a dump): it then shows the
+// texts it is given and leaves the progress window open for the next step, which takes it over;
+// the caller ends it.
+//
 // A dump never sends a read-only program code ("{O}", the device's clock): the device refuses
 // it, so it is skipped like one that is not programmed, in every form of the dump.
 #pragma once
@@ -90,6 +98,12 @@ public:
     Outcome DumpCodes(const std::vector<DBParam*>& codes);
     const Tally& Counts() const { return m_tally; }
 
+    // The progress window's title and text for the next walks instead of the command's own;
+    // with step, the walk neither finishes nor ends the progress window.
+    void SetProgress(const QString& title, const QString& text, bool step);
+    // The title of a dump's progress window.
+    static QString DumpTitle();
+
     // Section s with program codes: from its first to the first of the next section that has
     // any. Section 0 ("Configuration"): sections 1 to 4. Section 13 ("Recipe"): the four recipe
     // instances. No section (-1, or out of range): an empty range.
@@ -114,5 +128,8 @@ private:
     CquillTrakDoc& m_doc;   // the document read into or dumped from
     UserInterface& m_ui;
     bool m_stored = false; // a read stored at least one value
+    QString m_title;       // the progress window's title and text; empty: the command's own
+    QString m_text;
+    bool m_step = false;   // one step of a longer operation: the window stays open
     Tally m_tally;
 };

@@ -226,6 +226,10 @@ FleetResult FleetOperation::Dump(const FleetDevice& device, const DeviceAddress:
     }
     SelectiveWrite writer(session.connection, options);
     const SelectiveWrite::Result written = writer.Dump(DocumentCommand::DumpAll);
+    if (written.outcome == SelectiveWrite::Outcome::NothingToWrite) {
+        result.result = written.message; // the device was logged off already
+        return result;
+    }
     if (written.outcome != SelectiveWrite::Outcome::Completed) {
         result.result = written.outcome == SelectiveWrite::Outcome::Stopped
             ? session.Reason(QStringLiteral("the dump did not complete"))
@@ -240,9 +244,12 @@ FleetResult FleetOperation::Dump(const FleetDevice& device, const DeviceAddress:
         result.result += QStringLiteral(", refused: ") + written.refused.join(QStringLiteral(", "));
     if (!written.ignored.isEmpty())
         result.result += QStringLiteral(", not written after an error: ") + written.ignored.join(QStringLiteral(", "));
+    if (!written.backupLacks.isEmpty())
+        result.result += QStringLiteral(", the backup lacks: ") + written.backupLacks.join(QStringLiteral(", "));
     if (!written.message.isEmpty())
         result.result += QStringLiteral("; ") + written.message;
-    result.failed = !written.refused.isEmpty() || !written.ignored.isEmpty() || !written.message.isEmpty();
+    result.failed = !written.refused.isEmpty() || !written.ignored.isEmpty() || !written.message.isEmpty()
+        || !written.backupLacks.isEmpty();
     return result;
 }
 

@@ -116,9 +116,14 @@ QString BackupStore::Take(DeviceConnection& connection, const QString& device, C
         *error = QStringLiteral("the backup of %1 could not be taken: the device could not be read completely").arg(device);
         return QString();
     }
-    into.SetModifiedFlag(false);
+    return SaveDocument(device, into, error);
+}
+
+QString BackupStore::SaveDocument(const QString& device, CquillTrakDoc& doc, QString* error) const
+{
+    doc.SetModifiedFlag(false);
     QString saveError;
-    const QByteArray contents = into.Store();
+    const QByteArray contents = doc.Store();
     const QString path = Save(device, contents, &saveError);
     if (path.isEmpty()) {
         *error = QStringLiteral("the backup of %1 could not be written: %2").arg(device, saveError);

@@ -41,6 +41,9 @@ public:
     // backup. Returns the backup's path, or empty with *error when the read did not complete,
     // the file could not be written or read back, or what it holds does not load.
     QString Take(DeviceConnection& connection, const QString& device, CquillTrakDoc& into, QString* error) const;
+    // Saves a document read from the device (whole or in part) as a backup, checking that the
+    // file reads back and loads; its path, or empty with *error.
+    QString SaveDocument(const QString& device, CquillTrakDoc& doc, QString* error) const;
 
 private:
     QString m_root;

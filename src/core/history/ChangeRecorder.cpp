@@ -85,19 +85,23 @@ std::optional<ChangeRecorder::Old> ChangeRecorder::ReadOld(VandtProtocol& link, 
     return old;
 }
 
-bool ChangeRecorder::PrepareEdit(VandtProtocol& link, const DBParam& p, QString* error)
+void ChangeRecorder::PrepareEdit(const CquillTrakDoc& doc, VandtProtocol& link, const DBParam& p)
 {
     m_oldParam = nullptr;
-    if (!m_readOld)
-        return true;
-    const std::optional<Old> old = ReadOld(link, p);
-    if (!old) {
-        *error = QStringLiteral("The current value of %1 could not be read from the device (%2), so it was not changed.")
-                     .arg(p.def ? p.def->DisplayName() : CommandAddress::Text(p), CommStatusText(link.Status()).trimmed());
-        return false;
+    // A value and level the document holds from this device are what the edit overwrites:
+    // nothing needs to be asked.
+    if (doc.FromDevice(p)) {
+        Old old;
+        old.value = FormatValue(p, doc.Image());
+        old.level = CommandAddress::CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
+        SetOld(p, old);
+        return;
     }
-    SetOld(p, *old);
-    return true;
+    if (!m_readOld)
+        return;
+    // A value that could not be read is recorded as unknown; the edit goes on.
+    if (const std::optional<Old> old = ReadOld(link, p))
+        SetOld(p, *old);
 }
 
 ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
@@ -121,9 +125,12 @@ ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam&
         r.oldKnown = true;
         r.oldValue = m_old.value.trimmed();
         r.oldLevel = m_old.level;
-    } else if (const DBParam* before = m_backup ? DocumentChains::Counterpart(doc, p, *m_backup) : nullptr) {
+    } else if (const DBParam* before = m_backup ? DocumentChains::Counterpart(doc, p, *m_backup) : nullptr;
+               before && before->programmed) {
+        // A code the backup holds no value for (its read was ignored, or it is outside what
+        // the backup covers) has no known old value.
         r.oldKnown = true;
-        r.oldValue = before->programmed ? FormatValue(*before, m_backup->Image()).trimmed() : QString();
+        r.oldValue = FormatValue(*before, m_backup->Image()).trimmed();
         r.oldLevel = CommandAddress::CarriesSecurityLevel(*before) ? m_backup->GetSecurityLevel(*before) : -1;
     }
     if (status == CommOk) {

@@ -4,7 +4,8 @@
 // row is committed before the next command goes out).
 //
 // The old value and level come from the backup document taken before a dump or a selective
-// write, or, for a single edit, from the values read from the device just before it (ReadOld).
+// write, or, for a single edit, from the document when it holds them from this device, else
+// from the values read from the device just before it (ReadOld).
 // Without either the record says the old value is unknown. The recorder never sees the
 // access code: only "PC" and "XC" reach it.
 #pragma once
@@ -40,12 +41,13 @@ public:
     // the device; nullopt when the value could not be read.
     static std::optional<Old> ReadOld(VandtProtocol& link, const DBParam& p);
 
-    // Whether a single edit first reads the value it overwrites (on by default; off when the
-    // user turned backups off).
+    // Whether a single edit first reads the value it overwrites when the document does not hold
+    // it from the device (on by default; off when the user turned backups off).
     void SetReadOldValues(bool on) { m_readOld = on; }
-    // Before a single edit of p: reads and keeps its old value and level when asked to. False
-    // with *error when they could not be read; the edit must then not go out.
-    bool PrepareEdit(VandtProtocol& link, const DBParam& p, QString* error);
+    // Before a single edit of p in doc: keeps its old value and level, the document's when they
+    // came from this device (CquillTrakDoc::FromDevice), else read from the device when asked
+    // to. A read that fails leaves the old value unknown; the edit goes on.
+    void PrepareEdit(const CquillTrakDoc& doc, VandtProtocol& link, const DBParam& p);
 
     // One "PC" (value) or "XC" (level) sent for p of doc through link; status is the reply's
     // status (0 accepted, 8 rejected, else the port's failure). newLevel is the level sent for

@@ -11,6 +11,7 @@
 #include "DocumentChains.h"
 #include "ProgramCodeTransfer.h"
 #include "Section.h"
+#include "UserInterface.h"
 #include "ValueFormat.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,26 @@ private:
     DeviceConnection& m_connection;
     ChangeRecorder* m_previous;
 };
+
+// Why the backup's read did not complete.
+QString BackupFailure(ProgramCodeTransfer::Outcome outcome)
+{
+    switch (outcome) {
+    case ProgramCodeTransfer::Outcome::Cancelled:
+        return QStringLiteral("it was cancelled");
+    case ProgramCodeTransfer::Outcome::Aborted:
+        return QStringLiteral("the read was aborted after a failed exchange");
+    case ProgramCodeTransfer::Outcome::SendFailed:
+        return QStringLiteral("a command could not be sent");
+    case ProgramCodeTransfer::Outcome::NotResponding:
+        return QStringLiteral("the device does not answer");
+    case ProgramCodeTransfer::Outcome::NotEnabled:
+        return QStringLiteral("the device cannot be read now");
+    default:
+        break;
+    }
+    return QStringLiteral("the device could not be read completely");
+}
 
 QString TransferFailure(ProgramCodeTransfer::Outcome outcome)
 {
@@ -132,11 +153,91 @@ SelectiveWrite::Result SelectiveWrite::WriteChanged(bool verify)
     return Write({}, true, verify, DocumentCommand::DumpAll);
 }
 
+QString SelectiveWrite::DumpQuestion(const QStringList& differing, int total)
+{
+    constexpr int kListed = 15; // more would push the buttons off a small screen
+    if (differing.isEmpty())
+        return QStringLiteral("No program code differs from the device: it holds all %1 already.").arg(total);
+    QString text = differing.size() == 1 ? QStringLiteral("1 program code differs from the device:\n")
+                                         : QStringLiteral("%1 program codes differ from the device:\n").arg(differing.size());
+    text += QStringLiteral("    ") + differing.mid(0, kListed).join(QStringLiteral("\n    "));
+    if (differing.size() > kListed)
+        text += QStringLiteral("\n    ... and %1 more").arg(differing.size() - kListed);
+    return text;
+}
+
+std::vector<DBParam*> SelectiveWrite::CodesToSend(CquillTrakDoc& doc, DocumentCommand command)
+{
+    const ProgramCodeTransfer::Range range = command == DocumentCommand::DumpSelectedFolder
+        ? ProgramCodeTransfer::SelectedRange(doc, doc.currentSection)
+        : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, doc.programCodeCount};
+    std::vector<DBParam*> codes;
+    for (DBParam* p = range.first; p && p != range.end; p = p->next) {
+        if (p->programmed && !p->IsReadOnly())
+            codes.push_back(p);
+    }
+    return codes;
+}
+
+bool SelectiveWrite::TakeBackup(const BackupStore& store, const std::vector<DBParam*>& codes,
+                                const std::vector<DBParam*>& toSend, CquillTrakDoc& before, Result& result)
+{
+    CquillTrakDoc& doc = m_connection.Document();
+    UserInterface& ui = m_connection.Ui();
+    before.port = doc.port;
+    before.deviceAddress = doc.deviceAddress;
+    before.deviceRevision = doc.deviceRevision;
+    before.title = QStringLiteral("backup of %1").arg(m_options.device);
+
+    // What the dump will overwrite: the codes it sends (programmed, not read-only) of its
+    // range. A write of named codes, and a dump when the options ask for it, backs up the
+    // whole device.
+    const bool whole = m_options.fullBackup || !codes.empty();
+    if (!whole && toSend.empty())
+        return true; // nothing will be written, so nothing is overwritten
+    const std::vector<DBParam*> toRead = whole ? std::vector<DBParam*>() : DocumentChains::Counterparts(doc, toSend, before);
+
+    // The backup is the first step of the write: one progress window, its own text, no Close
+    // before the writes begin.
+    ProgramCodeTransfer read(m_connection, before);
+    read.SetProgress(ProgramCodeTransfer::DumpTitle(), QStringLiteral("Backing up the device..."), true);
+    const ProgramCodeTransfer::Outcome outcome = whole ? read.ReadAll() : read.ReadCodes(toRead);
+    const auto fail = [&](const QString& message) {
+        ui.ProgressEnd();
+        // The write ends here: the device, in program mode since the contact, leaves it.
+        m_connection.LogOff();
+        result.outcome = Outcome::BackupFailed;
+        result.message = message + QStringLiteral(", nothing was written");
+        return false;
+    };
+    if (outcome != ProgramCodeTransfer::Outcome::Completed)
+        return fail(QStringLiteral("the backup of %1 could not be taken: %2").arg(m_options.device, BackupFailure(outcome)));
+
+    // A code whose failed exchange was ignored is not in the backup (it is not programmed
+    // there): the backup is kept without it and the write says so.
+    if (whole) {
+        for (const DBParam* p = before.Sections().Chain(); p; p = p->next) {
+            if (!p->programmed)
+                result.backupLacks << Label(*p);
+        }
+    } else {
+        for (const DBParam* p : toRead) {
+            if (!p->programmed)
+                result.backupLacks << Label(*p);
+        }
+    }
+    QString error;
+    result.backupPath = store.SaveDocument(m_options.device, before, &error);
+    if (result.backupPath.isEmpty())
+        return fail(error);
+    return true;
+}
+
 SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool changedOnly, bool verify,
                                              DocumentCommand command)
 {
     CquillTrakDoc& doc = m_connection.Document();
-    const bool whole = !changedOnly && codes.empty(); // Dump All or Dump Selected Folder
+    bool whole = !changedOnly && codes.empty(); // Dump All or Dump Selected Folder
     Result result;
     if (!IsCommandEnabled(doc, command)) {
         result.outcome = Outcome::NotEnabled;
@@ -146,6 +247,21 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
     if (m_options.history && !m_options.history->IsOpen()) {
         result.outcome = Outcome::HistoryFailed;
         result.message = QStringLiteral("the change history is not open, nothing was written");
+        return result;
+    }
+
+    // A dump whose range programs nothing has nothing to write: it says so instead of walking
+    // the range. (A selected-folder dump without a selection lets the walk say that.)
+    const std::vector<DBParam*> toSend = whole ? CodesToSend(doc, command) : std::vector<DBParam*>();
+    const bool selection = command != DocumentCommand::DumpSelectedFolder
+        || (doc.currentSection >= 0 && doc.currentSection < kSectionCount);
+    if (whole && toSend.empty() && selection) {
+        // The device, in program mode since the contact, leaves it.
+        m_connection.LogOff();
+        result.outcome = Outcome::NothingToWrite;
+        result.message = command == DocumentCommand::DumpSelectedFolder
+            ? QStringLiteral("nothing to write: the document programs no program code in the selected folder")
+            : QStringLiteral("nothing to write: the document programs no program code");
         return result;
     }
 
@@ -178,20 +294,60 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
             return result;
         }
     }
-    if (m_options.backup) {
+    if (m_options.backup && changedOnly) {
         QString error;
-        result.backupPath = changedOnly ? store.Save(m_options.device, before.Store(), &error)
-                                        : store.Take(m_connection, m_options.device, before, &error);
+        result.backupPath = store.Save(m_options.device, before.Store(), &error);
         if (result.backupPath.isEmpty()) {
             // The write ends here: the device, in program mode since the contact, leaves it.
             m_connection.LogOff();
             result.outcome = Outcome::BackupFailed;
-            result.message = (changedOnly ? QStringLiteral("the backup of %1 could not be written: %2").arg(m_options.device, error)
-                                          : error)
-                + QStringLiteral(", nothing was written");
+            result.message = QStringLiteral("the backup of %1 could not be written: %2, nothing was written")
+                                 .arg(m_options.device, error);
             return result;
         }
         haveBefore = true;
+    } else if (m_options.backup) {
+        if (!TakeBackup(store, codes, toSend, before, result))
+            return result;
+        haveBefore = !result.backupPath.isEmpty();
+    }
+
+    // With the device's values at hand, the user may choose to write only what differs.
+    if (whole && haveBefore && m_options.askDump) {
+        std::vector<DBParam*> differing;
+        QStringList labels;
+        for (DBParam* p : toSend) {
+            const DBParam* old = DocumentChains::Counterpart(doc, *p, before);
+            const bool levelSent = CommandAddress::CarriesSecurityLevel(*p) && doc.GetSecurityLevel(*p) != 0;
+            if (!old || !old->programmed
+                || FormatValue(*p, doc.Image()).trimmed() != FormatValue(*old, before.Image()).trimmed()
+                || (levelSent && doc.GetSecurityLevel(*p) != before.GetSecurityLevel(*old))) {
+                differing.push_back(p);
+                labels << Label(*p);
+            }
+        }
+        const int total = int(toSend.size());
+        QStringList choices{QStringLiteral("Write all %1").arg(total)};
+        if (!differing.empty()) {
+            choices << (differing.size() == 1 ? QStringLiteral("Write only the 1 that differs")
+                                              : QStringLiteral("Write only the %1 that differ").arg(differing.size()));
+        }
+        // Writing less is the safer default; with nothing differing, writing nothing is.
+        const int choice = m_connection.Ui().AskChoice(DumpQuestion(labels, total), choices, differing.empty() ? -1 : 1);
+        if (choice == 1) {
+            whole = false;
+            codes = differing;
+        }
+        const bool cancelled = choice < 0;
+        if (cancelled || (!whole && codes.empty())) {
+            m_connection.Ui().ProgressEnd();
+            // The device, in program mode since the contact, leaves it.
+            m_connection.LogOff();
+            result.outcome = cancelled ? Outcome::Stopped : Outcome::NothingToWrite;
+            result.message = cancelled ? QStringLiteral("the dump was cancelled after the backup, nothing was written")
+                                       : QStringLiteral("nothing differs from the device, nothing was written");
+            return result;
+        }
     }
 
     std::optional<ChangeRecorder> recorder;

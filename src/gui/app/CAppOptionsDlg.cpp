@@ -38,10 +38,22 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
 
     auto* writes = new QGroupBox(QStringLiteral("Device Writes"), this);
     m_backupBeforeWrite = new QCheckBox(QStringLiteral("Back up the device before writing to it"), writes);
-    m_backupBeforeWrite->setToolTip(QStringLiteral("Dumps save a complete backup of the device first; an edit reads the "
-                                                   "value it replaces. A backup that fails stops the write."));
+    m_backupBeforeWrite->setToolTip(QStringLiteral("A dump saves the device's values it will overwrite first; an edit "
+                                                   "reads the value it replaces unless the document holds it from the "
+                                                   "device. A backup that fails stops the write."));
+    m_fullBackup = new QCheckBox(QStringLiteral("Back up the whole device before a dump"), writes);
+    m_fullBackup->setToolTip(QStringLiteral("Every program code is read into the backup, not only those the dump writes."));
+    m_askBeforeDump = new QCheckBox(QStringLiteral("Ask which program codes to write once the backup shows what differs"),
+                                    writes);
+    m_askBeforeDump->setToolTip(QStringLiteral("After the backup, Dump All and Dump Selected Folder offer to write all "
+                                               "program codes or only those that differ from the device."));
+    // Both build on the backup: they mean nothing with backups off.
+    connect(m_backupBeforeWrite, &QCheckBox::toggled, m_fullBackup, &QWidget::setEnabled);
+    connect(m_backupBeforeWrite, &QCheckBox::toggled, m_askBeforeDump, &QWidget::setEnabled);
     auto* writesLayout = new QFormLayout(writes);
     writesLayout->addRow(m_backupBeforeWrite);
+    writesLayout->addRow(m_fullBackup);
+    writesLayout->addRow(m_askBeforeDump);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -60,6 +72,10 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
     m_suppressBelow->setCurrentIndex(options.suppressBelowLvl >= 0 && options.suppressBelowLvl <= 2 ? options.suppressBelowLvl : 0);
     m_suppressUnused->setChecked(options.suppressUnused);
     m_backupBeforeWrite->setChecked(options.backupBeforeWrite);
+    m_fullBackup->setChecked(options.fullBackup);
+    m_fullBackup->setEnabled(options.backupBeforeWrite);
+    m_askBeforeDump->setChecked(options.askBeforeDump);
+    m_askBeforeDump->setEnabled(options.backupBeforeWrite);
 }
 
 GeneralOptions CAppOptionsDlg::Options() const
@@ -73,5 +89,7 @@ GeneralOptions CAppOptionsDlg::Options() const
     o.suppressBelowLvl = m_suppressBelow->currentIndex();
     o.suppressUnused = m_suppressUnused->isChecked();
     o.backupBeforeWrite = m_backupBeforeWrite->isChecked();
+    o.fullBackup = m_fullBackup->isChecked();
+    o.askBeforeDump = m_askBeforeDump->isChecked();
     return o;
 }

@@ -1,6 +1,8 @@
 // General Options: "Display Options" (security level column, unused arms and meters, text
 // character set) and "Printing Options" (security level on printout, level limit, unused
-// recipes), and "Device Writes" (a backup of the device before every write). The dialog edits a copy of the options; the caller stores and writes them on OK,
+// recipes), and "Device Writes" (a backup of the device before every write, of what a dump
+// overwrites or of the whole device). The dialog edits a copy of the options; the caller stores
+// and writes them on OK,
 // so Cancel changes nothing. The "unused arms and meters" box is kept but never reachable.
 #pragma once
 
@@ -28,4 +30,6 @@ private:
     QComboBox* m_suppressBelow;
     QCheckBox* m_suppressUnused;
     QCheckBox* m_backupBeforeWrite;
+    QCheckBox* m_fullBackup;
+    QCheckBox* m_askBeforeDump;
 };

@@ -69,6 +69,19 @@ void CDocFrame::SetPaneText(int pane, const QString& text)
     }
 }
 
+void CDocFrame::SetPaneToolTip(int pane, const QString& text)
+{
+    if (pane == kStatePane)
+        m_statePane->setToolTip(text);
+    else if (pane == kPortPane)
+        m_portPane->setToolTip(text);
+}
+
+QString CDocFrame::PaneToolTip(int pane) const
+{
+    return pane == kStatePane ? m_statePane->toolTip() : pane == kPortPane ? m_portPane->toolTip() : QString();
+}
+
 QString CDocFrame::PaneText(int pane) const
 {
     switch (pane) {

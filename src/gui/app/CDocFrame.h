@@ -32,6 +32,9 @@ public:
 
     void SetPaneText(int pane, const QString& text);
     QString PaneText(int pane) const;
+    // The tool tip of the state or port pane.
+    void SetPaneToolTip(int pane, const QString& text);
+    QString PaneToolTip(int pane) const;
 
     // The action of a command id, nullptr when the frame has none.
     QAction* Command(int id) const { return m_commands.value(id, nullptr); }

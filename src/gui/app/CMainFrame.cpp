@@ -117,8 +117,9 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
             m_connection->FinishContact();
             UpdateIdle();
         }
-        // An edit sent to the device is recorded, its old value read first unless backups
-        // are off; a history that cannot be kept stops it (offline edits need none).
+        // An edit sent to the device is recorded with its old value: the document's when it
+        // came from this device, else read first unless backups are off. A history that cannot
+        // be kept stops it (offline edits need none).
         std::optional<ChangeRecorder> recorder;
         if (m_doc.connectionState >= CquillTrakDoc::ReadOnly) {
             const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
@@ -345,6 +346,9 @@ void CMainFrame::RunCommand(DocumentCommand command)
         return;
     case DocumentCommand::RetryCommunications:
         m_connection->RetryCommunications();
+        // The retry's outcome names the port's failure when the device still does not answer.
+        if (const QString failure = m_connection->FailureText(); !failure.isEmpty())
+            SetPaneText(kMessagePane, QStringLiteral("No answer from %1: %2").arg(BackupStore::DeviceText(m_doc), failure));
         break;
     case DocumentCommand::GoOffline:
         m_connection->GoOffline();
@@ -358,20 +362,32 @@ void CMainFrame::RunCommand(DocumentCommand command)
     case DocumentCommand::DumpSelectedFolder:
     case DocumentCommand::DumpAll: {
         // A dump backs the device up first (unless turned off) and records every command.
-        const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+        std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
         if (!options)
             break;
+        options->askDump = App().Options().askBeforeDump;
         SelectiveWrite writer(*m_connection, *options);
         const SelectiveWrite::Result result = writer.Dump(command);
+        if (result.outcome == SelectiveWrite::Outcome::NothingToWrite) {
+            QString text = result.message;
+            text[0] = text[0].toUpper();
+            m_ui->MessageBox(text + QLatin1Char('.'), QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Information);
+            break;
+        }
         // A walk that stopped has told the user why already.
         const bool failedBefore = result.outcome == SelectiveWrite::Outcome::BackupFailed
             || result.outcome == SelectiveWrite::Outcome::HistoryFailed;
-        if (failedBefore || (result.outcome == SelectiveWrite::Outcome::Completed && !result.message.isEmpty())) {
+        const bool lacking = result.outcome == SelectiveWrite::Outcome::Completed && !result.backupLacks.isEmpty();
+        if (failedBefore || lacking || (result.outcome == SelectiveWrite::Outcome::Completed && !result.message.isEmpty())) {
             QString text = result.message;
             if (!text.isEmpty())
                 text[0] = text[0].toUpper();
             if (result.outcome == SelectiveWrite::Outcome::BackupFailed)
                 text += QStringLiteral(".\nBackups can be turned off in General Options.");
+            if (lacking)
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n"))
+                    + QStringLiteral("The backup lacks these program codes (not read after an error): %1")
+                          .arg(result.backupLacks.join(QStringLiteral(", ")));
             m_ui->MessageBox(text, QString(), UserInterface::Buttons::Ok, UserInterface::Icon::Warning);
         }
         break;
@@ -452,6 +468,9 @@ void CMainFrame::UpdateIndicator()
 {
     SetPaneText(kStatePane, m_connection->StateText());
     SetPaneText(kPortPane, m_connection->PortStatusText());
+    // A device that does not answer says why when the pointer rests on the state.
+    const QString failure = m_connection->FailureText();
+    SetPaneToolTip(kStatePane, failure.isEmpty() ? QString() : QStringLiteral("No answer: %1").arg(failure));
 }
 
 void CMainFrame::UpdateCommands()

@@ -42,6 +42,13 @@ CProgressWnd::~CProgressWnd()
     qApp->removeEventFilter(this);
 }
 
+void CProgressWnd::SetTitle(const QString& title)
+{
+    m_title = title.isEmpty() ? QStringLiteral("Progress") : title;
+    m_lastPercent = 0;
+    setWindowTitle(m_title);
+}
+
 void CProgressWnd::ShowProgressText(const QString& text)
 {
     m_text->setText(text.left(511));

@@ -20,6 +20,8 @@ public:
     explicit CProgressWnd(QWidget* parent = nullptr, const QString& title = QString(), bool smooth = false);
     ~CProgressWnd() override;
 
+    // A new title for the next stage of the operation (the percentage starts again with it).
+    void SetTitle(const QString& title);
     void ShowProgressText(const QString& text);
     QString ProgressText() const;
     void SetBarRange(int lower, int upper, int step = 1);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -85,9 +86,34 @@ int GuiUserInterface::MessageBox(const QString& text, const QString& caption, Bu
     return ToResult(box.clickedButton() ? int(box.standardButton(box.clickedButton())) : pressed, buttons);
 }
 
+int GuiUserInterface::AskChoice(const QString& text, const QStringList& choices, int defaultChoice)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton, m_parent.data());
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(defaultChoice >= 0 && defaultChoice < buttons.size() ? qobject_cast<QPushButton*>(buttons[defaultChoice])
+                                                                               : cancel);
+    box.setEscapeButton(cancel);
+    const bool waiting = m_waitDepth > 0;
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 void GuiUserInterface::ProgressBegin(const QString& title, const QString& text, int lower, int upper)
 {
-    m_progress = std::make_unique<CProgressWnd>(m_parent.data(), title, true);
+    // A window still open from the step before (a backup before its dump) is taken over, so
+    // the user sees one window for the whole operation; one that finished or was cancelled
+    // makes way for a new one.
+    if (m_progress && !m_progress->IsFinished() && !m_progress->IsCancelled())
+        m_progress->SetTitle(title);
+    else
+        m_progress = std::make_unique<CProgressWnd>(m_parent.data(), title, true);
     m_progress->SetBarRange(lower, upper, 1);
     m_progress->ShowProgressText(text);
     m_progress->MoveBar(lower);

@@ -33,6 +33,7 @@ public:
     bool ProgressCancelled() override;
     void ProgressFinish(const QString& text, bool waitForClose) override;
     void ProgressEnd() override;
+    int AskChoice(const QString& text, const QStringList& choices, int defaultChoice) override;
     void Pump() override;
     std::optional<QString> ChooseSaveFile(const QString& caption, const QString& suggestedName,
                                           const QString& filter) override;
