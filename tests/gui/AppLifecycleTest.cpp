@@ -10,6 +10,9 @@
 #include "app/CSingleInstance.h"
 #include "app/CquillTrakApp.h"
 
+#include "CquillTrakDoc.h"
+#include "DocumentCommand.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -102,9 +105,18 @@ TEST_F(AppLifecycleTest, SecondStartHandsItsFileToTheRunningInstance)
     // A start that names a device: the running instance opens a new configuration on it.
     ASSERT_TRUE(CSingleInstance::HandOverDevice(name, QStringLiteral("tcp:127.0.0.9")));
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_app.CountOpenDocuments() == 3; }, 5000));
-    const CquillTrakDoc& onDevice = m_app.Frames().last()->Document();
+    CMainFrame* frame = m_app.Frames().last();
+    const CquillTrakDoc& onDevice = frame->Document();
     EXPECT_EQ(onDevice.port, 0);
     EXPECT_EQ(onDevice.deviceAddress, 0x7F000009u);
+    // Nothing listens there: the state pane's tool tip and a failed retry say why.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDevice.connectionState >= CquillTrakDoc::NoLink; }, 5000));
+    frame->UpdateIdle();
+    EXPECT_TRUE(frame->PaneToolTip(CDocFrame::kStatePane).startsWith(QStringLiteral("No answer: ")))
+        << qPrintable(frame->PaneToolTip(CDocFrame::kStatePane));
+    frame->RunCommand(DocumentCommand::RetryCommunications);
+    EXPECT_TRUE(frame->PaneText(CDocFrame::kMessagePane).startsWith(QStringLiteral("No answer from tcp:127.0.0.9: ")))
+        << qPrintable(frame->PaneText(CDocFrame::kMessagePane));
 }
 
 TEST_F(AppLifecycleTest, ConfigurationDocumentIsChosenFromAListOnlyWhenSeveralAreOpen)
