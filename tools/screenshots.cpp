@@ -6,7 +6,7 @@
 // equation set editor with a small set and its line dialog; a translation window with a few
 // translated texts, a row selected; the terminal window after a short macro has run on the
 // device; the communications setup and port settings dialogs; the progress window of an
-// operation part-way through; the comparison with the device after three program codes of the
+// operation part-way through, a dump's backup step and the question after it; the comparison with the device after three program codes of the
 // document were changed, and the change history after two of them were written.
 //
 // Settings, backups and the change history go to temporary folders, so the pictures show the
@@ -45,6 +45,7 @@
 #include "equation/CEquationFrame.h"
 #include "equation/CEquationView.h"
 #include "CommSettings.h"
+#include "ProgramCodeTransfer.h"
 #include "dialogs/CAlarmParamEdit.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CGenParamEdit.h"
@@ -53,6 +54,7 @@
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/CPortSettings.h"
 #include "dialogs/CProgressWnd.h"
+#include "dialogs/GuiUserInterface.h"
 #include "history/BackupStore.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
@@ -356,6 +358,24 @@ void SaveCommunicationWindows(CMainFrame& frame, const QDir& out)
     progress.MoveBar(40);
     Save(progress, out.filePath(QStringLiteral("progress-window.png")));
     progress.hide();
+
+    // A dump's first step, its backup, and the question that follows it over the same window.
+    CProgressWnd dump(&frame, ProgramCodeTransfer::DumpTitle());
+    dump.ShowProgressText(QStringLiteral("Backing up the device..."));
+    dump.SetBarRange(0, 60);
+    dump.MoveBar(25);
+    Save(dump, out.filePath(QStringLiteral("dump-backup.png")));
+    GuiUserInterface ui(&frame);
+    QTimer::singleShot(0, &frame, [&out] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            Save(*box, out.filePath(QStringLiteral("dump-question.png")));
+            box->close();
+        }
+    });
+    const QStringList differing{QStringLiteral("5/143 Sampler Pace"), QStringLiteral("11/701 Baud Rate"),
+                                QStringLiteral("14/2 Recipe Name")};
+    ui.AskChoice(SelectiveWrite::DumpQuestion(differing, 212), {QStringLiteral("Write all 212"), QStringLiteral("Write only the 3 that differ")}, 1);
+    dump.hide();
 }
 
 // Compare with Device after three program codes of the document were changed, two rows ticked;

@@ -107,7 +107,9 @@ TEST(DumpBackupTest, TheBackupReadsWhatTheDumpOverwritesAndFollowsItsErrorPolicy
             const QStringList commands = SimCommands(clean.Stderr());
             int reads = 0, at = 0;
             for (int i = 0; i < commands.size() && !at; ++i) {
-                if (commands[i].startsWith(QLatin1String("PV ")) && ++reads == 2)
+                // "PV SY 111" identifies the device at each contact; the backup reads the others.
+                if (commands[i].startsWith(QLatin1String("PV ")) && !commands[i].startsWith(QLatin1String("PV SY 111"))
+                    && ++reads == 2)
                     at = i + 1;
             }
             ASSERT_GT(at, 0);
@@ -122,12 +124,13 @@ TEST(DumpBackupTest, TheBackupReadsWhatTheDumpOverwritesAndFollowsItsErrorPolicy
         sim.Stop();
         EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(run.err);
         const QStringList commands = SimCommands(sim.Stderr());
-        const qsizetype firstWrite = commands.indexOf(QRegularExpression(QStringLiteral("^PC (?!SY 111 )")));
+        const qsizetype firstWrite = commands.indexOf(QRegularExpression(QStringLiteral("PC (?!SY 111 ).*")));
         ASSERT_GT(firstWrite, 0) << qPrintable(commands.join(QLatin1Char('|')));
         const QStringList reads = Addresses(commands.mid(0, firstWrite), QStringLiteral("PV"));
         EXPECT_EQ(reads.size(), c.reads);
-        if (!c.backedUp.isEmpty())
+        if (!c.backedUp.isEmpty()) {
             EXPECT_EQ(reads, c.backedUp);
+        }
         // Every code the document programs in the dump's range is written, and the device is
         // logged off last.
         EXPECT_EQ(Addresses(commands.mid(firstWrite), QStringLiteral("PC")),

@@ -173,7 +173,7 @@ TEST(OnlineParamEditTest, ARecordedEditTakesTheOldValueFromTheDeviceOrTheDocumen
         for (size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].command, QLatin1String(c.records[i].first));
             EXPECT_EQ(rows[i].outcome, c.records[i].second);
-            EXPECT_EQ(rows[i].outcome == Outcome::Rejected, !rows[i].outcomeText.isEmpty());
+            EXPECT_EQ(rows[i].outcome != Outcome::Accepted, !rows[i].outcomeText.isEmpty());
             // The simulator's factory state of 143: value 0, level 3; unknown when it could not be read.
             EXPECT_EQ(rows[i].oldKnown, !c.deviceGone);
             if (!c.deviceGone) {
