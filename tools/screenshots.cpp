@@ -421,7 +421,7 @@ void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
     }
     compare->close();
     CChangeHistoryDlg* window = CChangeHistoryDlg::OpenFor(frame);
-    window->resize(1100, 260);
+    window->resize(window->width(), 260); // the default width
     Save(*window, out.filePath(QStringLiteral("change-history.png")));
     window->close();
 }

@@ -61,10 +61,13 @@ QString LevelText(int level)
     return level < 0 ? QStringLiteral("-") : QString::number(level);
 }
 
-QString SideText(bool known, const QString& value, int level)
+// One side of a change: a value command's value and level, a level command's level alone.
+QString SideText(bool known, const QString& value, int level, bool levelOnly)
 {
     if (!known)
         return QStringLiteral("(not read)");
+    if (levelOnly)
+        return QStringLiteral("level %1").arg(LevelText(level));
     return QStringLiteral("\"%1\" level %2").arg(Shown(value), LevelText(level));
 }
 
@@ -157,13 +160,15 @@ int CmdHistory(const QStringList& args, CliContext& ctx)
         return ExitOk;
     }
     for (const ChangeRecord& r : records) {
+        const bool levelOnly = r.command == QLatin1String("XC");
         QString outcome = ChangeRecord::OutcomeName(r.outcome);
         if (!r.outcomeText.isEmpty())
             outcome += QStringLiteral(": ") + r.outcomeText;
         ctx.out << r.time.toUTC().toString(Qt::ISODate) << "  " << Shown(r.device) << " unit " << r.unit << "  rev "
                 << (r.firmware.isEmpty() ? QStringLiteral("?") : Shown(r.firmware)) << "  " << Shown(r.user) << "@"
                 << Shown(r.host) << "  " << Shown(r.command) << " " << r.section << "/" << r.code << " " << Shown(r.name)
-                << "  " << SideText(r.oldKnown, r.oldValue, r.oldLevel) << " -> " << SideText(true, r.newValue, r.newLevel)
+                << "  " << SideText(r.oldKnown, r.oldValue, r.oldLevel, levelOnly) << " -> "
+                << SideText(true, r.newValue, r.newLevel, levelOnly)
                 << "  " << Shown(outcome) << "\n";
     }
     if (records.empty())

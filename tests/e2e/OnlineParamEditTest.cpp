@@ -176,11 +176,15 @@ TEST(OnlineParamEditTest, ARecordedEditTakesTheOldValueFromTheDeviceOrTheDocumen
             EXPECT_EQ(rows[i].outcome != Outcome::Accepted, !rows[i].outcomeText.isEmpty());
             // The simulator's factory state of 143: value 0, level 3; unknown when it could not be read.
             EXPECT_EQ(rows[i].oldKnown, !c.deviceGone);
+            // A level row carries the level alone.
+            const bool level = rows[i].command == QLatin1String("XC");
             if (!c.deviceGone) {
+                EXPECT_EQ(rows[i].oldValue.isEmpty(), level) << qPrintable(rows[i].oldValue);
                 EXPECT_EQ(rows[i].oldValue.toInt(), 0) << qPrintable(rows[i].oldValue);
                 EXPECT_EQ(rows[i].oldLevel, 3);
             }
-            EXPECT_EQ(rows[i].newValue.toInt(), 17) << qPrintable(rows[i].newValue);
+            EXPECT_EQ(rows[i].newValue, level ? QString() : QStringLiteral("17")) << qPrintable(rows[i].newValue);
+            EXPECT_EQ(rows[i].newValue.isEmpty(), level);
             EXPECT_EQ(rows[i].key, QStringLiteral("SY 143"));
             EXPECT_EQ(rows[i].section, 5);
         }

@@ -172,9 +172,10 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
     CChangeHistoryDlg* history = CChangeHistoryDlg::FindFor(*frame);
     ASSERT_NE(history, nullptr);
     ChangeHistoryFilter& filter = *history->Filter();
-    // Each written code has its value ("PC") and its level ("XC", the device's codes carry
-    // levels) recorded, with the value before and after.
-    ASSERT_EQ(filter.rowCount(), 4);
+    // Each written code has its value ("PC") recorded, with the value before and after (an
+    // option list's with the option's text); the "XC" that set the level the device held
+    // already changed nothing and has no row.
+    ASSERT_EQ(filter.rowCount(), 2);
     EXPECT_EQ(history->DeviceBox()->currentText(), QStringLiteral("tcp:127.0.0.1"));
     std::map<QString, QStringList> commandsOfCode;
     for (int row = 0; row < filter.rowCount(); ++row) {
@@ -183,14 +184,17 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
         commandsOfCode[code] << cell(ChangeHistoryModel::CommandColumn);
         const int number = code.section(QLatin1Char('/'), 1).toInt();
         ASSERT_TRUE(number == 102 || number == 701) << code.toStdString();
-        EXPECT_EQ(cell(ChangeHistoryModel::OldValueColumn), deviceBefore[number]) << row;
-        EXPECT_EQ(cell(ChangeHistoryModel::NewValueColumn), planted[number]) << row;
+        const QString optionText = number == 701 ? QStringLiteral(" ") : QString();
+        EXPECT_TRUE(cell(ChangeHistoryModel::OldValueColumn).startsWith(deviceBefore[number] + optionText))
+            << row << " " << cell(ChangeHistoryModel::OldValueColumn).toStdString();
+        EXPECT_TRUE(cell(ChangeHistoryModel::NewValueColumn).startsWith(planted[number] + optionText))
+            << row << " " << cell(ChangeHistoryModel::NewValueColumn).toStdString();
         EXPECT_EQ(cell(ChangeHistoryModel::OutcomeColumn), QStringLiteral("accepted"));
         EXPECT_EQ(cell(ChangeHistoryModel::BackupColumn), dialog->BackupPath());
     }
     for (auto& [code, commands] : commandsOfCode) {
         commands.sort();
-        EXPECT_EQ(commands, QStringList({QStringLiteral("PC"), QStringLiteral("XC")})) << code.toStdString();
+        EXPECT_EQ(commands, QStringList({QStringLiteral("PC")})) << code.toStdString();
     }
     EXPECT_EQ(commandsOfCode.size(), 2u);
     // Sorting by program code puts section 1 before section 11 (by number, not as text).

@@ -160,8 +160,13 @@ void ChangeRecorder::RecordLevel(const CquillTrakDoc& doc, const DBParam& p, con
                                  int status)
 {
     ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("XC"), status);
-    r.newValue = p.programmed ? FormatValue(p, doc.Image()).trimmed() : QString();
+    // A level row is about the level alone: the value is the "PC" row's.
+    r.oldValue.clear();
+    r.newValue.clear();
     r.newLevel = newLevel;
+    // The device took the level it held already: nothing changed, so no row.
+    if (status == CommOk && r.oldKnown && r.oldLevel == newLevel)
+        return;
     m_levelRows[&p] = Store(r);
 }
 

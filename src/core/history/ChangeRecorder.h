@@ -51,7 +51,8 @@ public:
 
     // One "PC" (value) or "XC" (level) sent for p of doc through link; status is the reply's
     // status (0 accepted, 8 rejected, else the port's failure). newLevel is the level sent for
-    // "XC", or the document's level for "PC".
+    // "XC", or the document's level for "PC". A level record carries no value, and none is
+    // kept for an accepted "XC" that set the level the device is known to have held.
     void RecordValue(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
                      const QString& newValue, int status);
     void RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,6 +42,12 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
     m_backupBeforeWrite->setToolTip(QStringLiteral("A dump saves the device's values it will overwrite first; an edit "
                                                    "reads the value it replaces unless the document holds it from the "
                                                    "device. A backup that fails stops the write."));
+    // What the backup of an edit is, where the user sees it.
+    auto* backupNote = new QLabel(QStringLiteral("A dump saves the values it overwrites as a backup file; an edit keeps "
+                                                 "the value it replaces in the change history."),
+                                  writes);
+    backupNote->setWordWrap(true);
+    backupNote->setContentsMargins(QFontMetrics(backupNote->font()).horizontalAdvance(QStringLiteral("MM")), 0, 0, 0);
     m_fullBackup = new QCheckBox(QStringLiteral("Back up the whole device before a dump"), writes);
     m_fullBackup->setToolTip(QStringLiteral("Every program code is read into the backup, not only those the dump writes."));
     m_askBeforeDump = new QCheckBox(QStringLiteral("Ask which program codes to write once the backup shows what differs"),
@@ -52,6 +59,7 @@ CAppOptionsDlg::CAppOptionsDlg(const GeneralOptions& options, QWidget* parent) :
     connect(m_backupBeforeWrite, &QCheckBox::toggled, m_askBeforeDump, &QWidget::setEnabled);
     auto* writesLayout = new QFormLayout(writes);
     writesLayout->addRow(m_backupBeforeWrite);
+    writesLayout->addRow(backupNote);
     writesLayout->addRow(m_fullBackup);
     writesLayout->addRow(m_askBeforeDump);
 

@@ -102,7 +102,7 @@ CChangeHistoryDlg::CChangeHistoryDlg(CMainFrame& owner) : QDialog(&owner, Qt::Wi
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
-    resize(1000, 440);
+    resize(1180, 440);
 
     connect(m_device, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_filter->SetDevice(index <= 0 ? QString() : m_device->itemText(index));

@@ -1,6 +1,9 @@
 // The change history table's model (see ChangeHistoryModel.h).
 #include "history/ChangeHistoryModel.h"
 
+#include "CquillTrakDoc.h"
+#include "ValueFormat.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -10,6 +13,17 @@ namespace {
 QString LevelText(int level)
 {
     return level < 0 ? QString() : QString::number(level);
+}
+
+// A value as shown: with the option it names for a program code with an option list
+// ("04 Printer"); empty for a level command, whose row is about the level alone.
+QString ValueText(const ChangeRecord& r, const QString& value)
+{
+    if (r.command == QLatin1String("XC") || value.isEmpty())
+        return QString();
+    static const CquillTrakDoc codes; // the program codes' definitions, by section and number
+    const DBParam* p = codes.Sections().Find(r.section, r.code);
+    return p && p->def && p->def->HasOptions() ? OptionValueText(*p->def, value) : value;
 }
 
 QString OutcomeText(const ChangeRecord& r)
@@ -59,9 +73,9 @@ QString ChangeHistoryModel::CellText(const ChangeRecord& r, int column)
     case CodeColumn: return QStringLiteral("%1/%2").arg(r.section).arg(r.code);
     case NameColumn: return r.name;
     case CommandColumn: return r.command;
-    case OldValueColumn: return r.oldKnown ? r.oldValue : QString();
+    case OldValueColumn: return r.oldKnown ? ValueText(r, r.oldValue) : QString();
     case OldLevelColumn: return r.oldKnown ? LevelText(r.oldLevel) : QString();
-    case NewValueColumn: return r.newValue;
+    case NewValueColumn: return ValueText(r, r.newValue);
     case NewLevelColumn: return LevelText(r.newLevel);
     case OutcomeColumn: return OutcomeText(r);
     case UserColumn: return r.user;
@@ -96,7 +110,7 @@ QVariant ChangeHistoryModel::headerData(int section, Qt::Orientation orientation
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const kTitles[ColumnCount] = {
-        "Time (UTC)", "Device", "Unit",      "Firmware", "Program Code", "Name", "Command", "Old Value",
-        "Old Level",  "New Value", "New Level", "Outcome", "User",         "Host", "Backup"};
+        "Time (UTC)", "Code", "Name", "Command", "Old Value", "Old Level", "New Value", "New Level",
+        "Outcome",    "User", "Host", "Device",  "Unit",      "Firmware",  "Backup"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(kTitles[section]) : QVariant();
 }

@@ -16,10 +16,9 @@ class ChangeHistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
+        // What changed, its outcome and who changed it first, so they fit the window's
+        // default width; where it went (the device box names it as well) and the backup after.
         TimeColumn,
-        DeviceColumn,
-        UnitColumn,
-        FirmwareColumn,
         CodeColumn,
         NameColumn,
         CommandColumn,
@@ -30,6 +29,9 @@ public:
         OutcomeColumn,
         UserColumn,
         HostColumn,
+        DeviceColumn,
+        UnitColumn,
+        FirmwareColumn,
         BackupColumn,
         ColumnCount
     };
