@@ -61,6 +61,8 @@ TEST(EquationImage, CompiledRecordsByteForByte)
          "1400000000" "00000000" "00000000" "00000000" "00000000" "00000000" "00000157" "00000100" "00000100" "00000100"},
         {"IF moved", TempBool, 2, "7 IF @69140483 > 5",
          "fd19190000" "041f0002" "00000001" "00000000" "00000000" "00000000" "0000012b" "0000010c" "0000010c" "00000100"},
+        {"IF moved behind four operators", TempBool, 1, "1 IF 2 + 3 + 4 + 5",
+         "1919191919" "00000001" "00000002" "00000003" "00000004" "00000000" "0000013d" "0000013d" "0000013d" "0000010c"},
     };
     for (const Case& c : cases) {
         CEquationDoc doc;
@@ -120,6 +122,10 @@ TEST(EquationImage, RefusalsBeforeBuilding)
     CEquationDoc large;
     for (int i = 0; i < 240; ++i)
         large.AppendLine(CheckedLine(large, TempBool, 1, QStringLiteral("@69140483")));
+    // Four operators leave no cell for the assignment of a register target (a file may hold
+    // such a line; the editor refuses it).
+    CEquationDoc crowded;
+    crowded.AppendLine(CheckedLine(crowded, TempFloat, 1, QStringLiteral("1 + 2 + 3 + 4 + 5"))).targetKind = UserFloat;
     CEquationDoc orphan;
     AddLine(orphan, TempBool, 1, QStringLiteral("1"));
     AddLine(orphan, UserBool, 1, QStringLiteral("TEMPBOOL1"));
@@ -135,6 +141,7 @@ TEST(EquationImage, RefusalsBeforeBuilding)
         {&constants, "Constant data exceeds allowable size... reduce number of constants"},
         {&large, "Equation set too large for destination buffer - reduce size/simplify"},
         {&orphan, "Equation line 1 cannot be sent: Error 9 - TEMP USED BEFORE DEFINITION"},
+        {&crowded, "Equation line 1 cannot be sent: Error 8 - MAXIMUM ALLOWED OPERATIONS (4) EXCEEDED"},
     };
     for (const auto& c : cases) {
         QByteArray image;
