@@ -214,6 +214,39 @@ TEST(EquationImage, BuildReadBuildIsStable)
     EXPECT_EQ(Image(back), first);
 }
 
+// IF and IFF share one code; the read-back tells them apart by where the compiler puts IF, so
+// the next dump sends the same records.
+TEST(EquationImage, IfAndIffComeBackAsWritten)
+{
+    const struct {
+        int kind;
+        int number;
+        const char* expression;
+    } cases[] = {
+        {TempBool, 1, "1 IFF 2"},
+        {TempBool, 1, "1 IFF 2 + 3"},
+        {UserBool, 1, "1 IFF 2"},
+        {TempFloat, 1, "1 IFF 2 * 3 - 4 / 5"},
+        {TempBool, 1, "3 IF 1"},
+        {TempBool, 1, "7 IF @69140483 > 5"},
+        {TempBool, 1, "1 IF 2 + 3 + 4 + 5"},
+        {TempFloat, 1, "1 IF NOT 2 + 3 + 4"},
+        {UserFloat, 1, "1 IF 2 + 3 + 4"},
+    };
+    for (const auto& c : cases) {
+        CEquationDoc doc;
+        AddLine(doc, c.kind, c.number, QString::fromLatin1(c.expression));
+        const QByteArray first = Image(doc);
+        ScriptedUserInterface ui;
+        CEquationDoc back;
+        ReadBack(first, ui, back);
+        ASSERT_EQ(back.LineCount(), 1) << c.expression;
+        EXPECT_EQ(back.Line(0).ExpressionText().replace(QStringLiteral("USERFLOAT3"), QStringLiteral("@69140483")).toStdString(),
+                  c.expression);
+        EXPECT_EQ(Image(back), first) << c.expression;
+    }
+}
+
 TEST(EquationImage, DamagedImagesAreRefused)
 {
     CEquationDoc doc;
