@@ -112,8 +112,10 @@ int EqNew(const QStringList& args, CliContext& ctx)
     CEquationDoc doc;
     if (parser.isSet(name)) {
         const QString n = parser.value(name);
-        if (n.size() > CEquationDoc::kMaxNameLength || n.toLatin1() != n.toUtf8())
-            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name holds at most 42 plain (ASCII) characters"));
+        if (n.size() > CEquationDoc::kMaxNameLength)
+            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name holds at most %1 characters").arg(CEquationDoc::kMaxNameLength));
+        if (QString message; !CEquationDoc::CheckName(n, &message))
+            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name: ") + message);
         doc.name = n;
     }
     doc.disableAllInitially = parser.isSet(disableAll) ? 1 : 0;

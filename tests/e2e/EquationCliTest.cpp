@@ -108,6 +108,34 @@ TEST(EquationCliTest, BuildCheckAndShowASet)
     EXPECT_EQ(Eq({QStringLiteral("add"), QStringLiteral("--help")}).exitCode, 0);
 }
 
+TEST(EquationCliTest, SetNameKeepsOnlyWhatTheFileCanHold)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name; // UTF-8
+        int exitCode;
+        const char* stderrText;
+    } cases[] = {
+        {"Caf\xc3\xa9 pumps", 0, ""},
+        {"Pumps \xe2\x82\xac", 2, "quarrant eq new: --name: Error 2 - UNRECOGNIZED ENTRY"},
+        {"\xce\xa9", 2, "quarrant eq new: --name: Error 2 - UNRECOGNIZED ENTRY"},
+        {"0123456789012345678901234567890123456789012", 2, "--name holds at most 42 characters"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("NAME.EQF"));
+        QFile::remove(file);
+        const QString name = QString::fromUtf8(c.name);
+        const testsupport::CliRun r = Eq({QStringLiteral("new"), file, QStringLiteral("--name"), name});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.stderrText))) << qPrintable(r.err);
+        EXPECT_EQ(QFile::exists(file), c.exitCode == 0) << c.name;
+        if (c.exitCode == 0) {
+            const QJsonObject set = QJsonDocument::fromJson(Eq({QStringLiteral("show"), file, QStringLiteral("--json")}).out).object();
+            EXPECT_EQ(set.value(QStringLiteral("name")).toString(), name);
+        }
+    }
+}
+
 TEST(EquationCliTest, SendAndFetchThroughTheDevice)
 {
     SimProcess sim;

@@ -143,6 +143,16 @@ bool TargetOfRegister(uint32_t id, int* kind, int* number)
 
 } // namespace
 
+bool CEquationDoc::CheckName(const QString& name, QString* message)
+{
+    if (!CEquation::FitsLatin1(name)) {
+        if (message)
+            *message = CEquation::ErrorMessage(UnrecognizedEntry);
+        return false;
+    }
+    return true;
+}
+
 int CEquationDoc::IndexOf(const CEquation* line) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i) {

@@ -303,10 +303,8 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
     };
     if (IsComment()) {
         // The file keeps comments as 8-bit text: a character it cannot hold is refused.
-        for (QChar c : expression) {
-            if (c.unicode() > 0xFF)
-                return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
-        }
+        if (!FitsLatin1(expression))
+            return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
         text = CommentLine(expression).text;
         return result(ParseOk, text, true);
     }
@@ -336,6 +334,15 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
         return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
     text = LineText();
     return result(ParseOk, text, true);
+}
+
+bool CEquation::FitsLatin1(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
 }
 
 QString CEquation::DisplayText(const CEquationDoc& doc) const
