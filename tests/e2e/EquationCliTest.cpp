@@ -136,6 +136,28 @@ TEST(EquationCliTest, SetNameKeepsOnlyWhatTheFileCanHold)
     }
 }
 
+// An empty set is reported before the access code is read (which may mean a prompt).
+TEST(EquationCliTest, EmptySetIsReportedBeforeTheAccessCode)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("EMPTY.EQF"));
+    ASSERT_EQ(Eq({QStringLiteral("new"), file}).exitCode, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUARRANT_ACCESS_CODE"));
+    testsupport::CliOptions options;
+    options.env = env;
+    const testsupport::CliRun r = testsupport::RunCli(
+        {QStringLiteral("eq"), QStringLiteral("send"), file, QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1")}, options);
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("No Entries Defined. Nothing to download.")) << qPrintable(r.err);
+    // A set with lines still needs the code.
+    ASSERT_EQ(Eq({QStringLiteral("add"), file, QStringLiteral("--target"), QStringLiteral("TEMPBOOL"), QStringLiteral("1")}).exitCode, 0);
+    const testsupport::CliRun withLines = testsupport::RunCli(
+        {QStringLiteral("eq"), QStringLiteral("send"), file, QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1")}, options);
+    EXPECT_EQ(withLines.exitCode, 2) << qPrintable(withLines.err);
+    EXPECT_TRUE(withLines.err.contains(QStringLiteral("quarrant eq send: the access code is required"))) << qPrintable(withLines.err);
+}
+
 TEST(EquationCliTest, SendAndFetchThroughTheDevice)
 {
     SimProcess sim;
