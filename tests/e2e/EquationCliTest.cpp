@@ -108,6 +108,41 @@ TEST(EquationCliTest, BuildCheckAndShowASet)
     EXPECT_EQ(Eq({QStringLiteral("add"), QStringLiteral("--help")}).exitCode, 0);
 }
 
+TEST(EquationCliTest, ExpressionsMayStartWithANegativeNumber)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("NEG.EQF"));
+    ASSERT_EQ(Eq({QStringLiteral("new"), file}).exitCode, 0);
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* stdoutText; // the start of standard output
+        const char* stderrText; // a part of standard error
+    } cases[] = {
+        {{"check", "-1", "+", "2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-1 + 2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-0.5"}, 0, "TEMPBOOL1 = -0.5\n", ""},
+        {{"check", "--", "-1", "+", "2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-2.5", "*", "2", "--target", "USERFLOAT3"}, 0, "USERFLOAT3 = -2.5 * 2\n", ""},
+        {{"check", "--number", "-1", "-1"}, 1, "", "Error 4 - INDEX OUT OF RANGE (Max range for TEMPBOOL is 50)"},
+        {{"check", "-1", "--help"}, 0, "Usage: quarrant eq check", ""},
+        {{"check", "-h"}, 0, "Usage: quarrant eq check", ""},
+        {{"check", "-1", "--bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"check", "-1", "--target"}, 2, "", "Missing value after '--target'"},
+        {{"check", "-1", "-"}, 1, "", "Error 6 - MISSING OPERAND"},
+        {{"add", file, "--target", "TEMPFLOAT", "-1", "+", "2"}, 0, "TEMPFLOAT1 = -1 + 2\n", ""},
+        {{"add", file, "--after", "0", "--target", "COMMENT", "-5", "degrees"}, 0, ";  -5 degrees\n", ""},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = Eq(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(' ')) << "\n" << qPrintable(r.err);
+        const QString expected = QString::fromLatin1(c.stdoutText);
+        EXPECT_EQ(r.OutText().left(expected.size()), expected) << qPrintable(c.args.join(QLatin1Char(' ')));
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.stderrText))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(Eq({QStringLiteral("show"), file}).OutText(), QStringLiteral(";  -5 degrees\nTEMPFLOAT1 = -1 + 2\n"));
+}
+
 TEST(EquationCliTest, SetNameKeepsOnlyWhatTheFileCanHold)
 {
     QTemporaryDir dir;
