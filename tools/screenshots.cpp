@@ -3,9 +3,9 @@
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
-// equation set editor with a small set, its line dialog and its options dialog; a translation
-// window with a few translated texts, a row selected; the terminal window after a short macro
-// has run on the device; the communications setup and port settings dialogs; the progress window of an
+// equation set editor with a small set, its line and options dialogs; a translation window with a few
+// translated texts, a row selected; the terminal window after a short macro has run on the
+// device; the communications setup and port settings dialogs; the progress window of an
 // operation part-way through; the comparison with the device after three program codes of the
 // document were changed, and the change history after two of them were written.
 //
