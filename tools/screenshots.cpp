@@ -3,7 +3,7 @@
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
-// equation set editor with a small set and its line dialog; a translation window with a few
+// equation set editor with a small set, its line and options dialogs; a translation window with a few
 // translated texts, a row selected; the terminal window after a short macro has run on the
 // device; the communications setup and port settings dialogs; the progress window of an
 // operation part-way through, a dump's backup step and the question after it; the comparison with the device after three program codes of the
@@ -43,6 +43,7 @@
 #include "app/DocumentTypes.h"
 #include "equation/CEquationDlg.h"
 #include "equation/CEquationFrame.h"
+#include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
 #include "CommSettings.h"
 #include "ProgramCodeTransfer.h"
@@ -284,6 +285,11 @@ void SaveEquationEditor(CquillTrakApp& app, const QDir& out)
     CEquationDlg dialog(doc, &doc.Line(3), frame);
     Save(dialog, out.filePath(QStringLiteral("equation-line.png")));
     dialog.hide();
+
+    doc.name = QStringLiteral("Pump permissives");
+    CEquationOptionsDlg options(doc, frame);
+    Save(options, out.filePath(QStringLiteral("equation-options.png")));
+    options.hide();
     doc.modified = false;
 }
 

@@ -1,14 +1,16 @@
 // quarrant eq new|add|check|show|send|fetch: equation sets (.EQF) from the command line.
 //   new FILE.EQF [--name N] [--disable-all]        a new, empty set
-//   add FILE.EQF [--after N] --target NAME [--number N] [--disabled] EXPRESSION
-//   check [--target NAME] [--number N] [--in FILE.EQF] EXPRESSION
+//   add FILE.EQF [--after N] --target NAME [--number N] [--disabled] EXPRESSION...
+//   check [--target NAME] [--number N] [--in FILE.EQF] EXPRESSION...
 //   show FILE.EQF [--json]                         one display text per line ("?" when the
 //                                                  line fails the check)
 //   send|fetch FILE.EQF --device tcp:A.B.C.D --access-code CODE [--ftp-port N]
 // A line is checked exactly as the editor checks it; a refused line prints the check's
-// message on stderr and exits 1.
+// message on stderr and exits 1. The expression may be quoted or given as separate words,
+// and may start with a negative number (quarrant eq check -1 + 2).
 #include "CliEquation.h"
 #include "CliEquationTarget.h"
+#include "CliExpressionArguments.h"
 #include "CliFileArgument.h"
 #include "CliHandlers.h"
 
@@ -112,8 +114,10 @@ int EqNew(const QStringList& args, CliContext& ctx)
     CEquationDoc doc;
     if (parser.isSet(name)) {
         const QString n = parser.value(name);
-        if (n.size() > CEquationDoc::kMaxNameLength || n.toLatin1() != n.toUtf8())
-            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name holds at most 42 plain (ASCII) characters"));
+        if (n.size() > CEquationDoc::kMaxNameLength)
+            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name holds at most %1 characters").arg(CEquationDoc::kMaxNameLength));
+        if (QString message; !CEquationDoc::CheckName(n, &message))
+            return Usage(ctx, QStringLiteral("new"), QStringLiteral("--name: ") + message);
         doc.name = n;
     }
     doc.disableAllInitially = parser.isSet(disableAll) ? 1 : 0;
@@ -130,9 +134,11 @@ int EqAdd(const QStringList& args, CliContext& ctx)
     const QCommandLineOption disabled(QStringLiteral("disabled"), QStringLiteral("The device skips the line."));
     parser.addOptions({targetOptions.target, targetOptions.number, after, disabled});
     parser.addPositionalArgument(QStringLiteral("FILE.EQF"), QStringLiteral("The equation set."));
-    parser.addPositionalArgument(QStringLiteral("EXPRESSION"), QStringLiteral("The expression (or the comment)."));
+    parser.addPositionalArgument(QStringLiteral("EXPRESSION..."), QStringLiteral("The expression (or the comment)."));
     int exitCode = ExitOk;
-    if (!ParseCommandLine(parser, QStringLiteral("eq add"), args, ctx, &exitCode, 2, 2))
+    const QStringList separated =
+        CliExpressionArguments::Separate(args, {targetOptions.target, targetOptions.number, after});
+    if (!ParseCommandLine(parser, QStringLiteral("eq add"), separated, ctx, &exitCode, 2))
         return exitCode;
     if (!parser.isSet(targetOptions.target))
         return Usage(ctx, QStringLiteral("add"), QStringLiteral("--target is required"));
@@ -154,7 +160,8 @@ int EqAdd(const QStringList& args, CliContext& ctx)
     }
     if (doc.LineCount() >= CEquationDoc::kMaxLines)
         return Fail(ctx, QString::fromLatin1(CEquationDoc::kTooManyLines));
-    std::optional<CEquation> line = CheckLine(ctx, doc, *target, parser.positionalArguments().at(1));
+    std::optional<CEquation> line =
+        CheckLine(ctx, doc, *target, CliExpressionArguments::Join(parser.positionalArguments(), 1));
     if (!line)
         return ExitFailure;
     line->disabled = parser.isSet(disabled) ? 1 : 0;
@@ -169,9 +176,10 @@ int EqCheck(const QStringList& args, CliContext& ctx)
     const QCommandLineOption in(QStringLiteral("in"), QStringLiteral("Check as a line of this set (its temporaries)."),
                                 QStringLiteral("FILE.EQF"));
     parser.addOptions({targetOptions.target, targetOptions.number, in});
-    parser.addPositionalArgument(QStringLiteral("EXPRESSION"), QStringLiteral("The expression."));
+    parser.addPositionalArgument(QStringLiteral("EXPRESSION..."), QStringLiteral("The expression."));
     int exitCode = ExitOk;
-    if (!ParseCommandLine(parser, QStringLiteral("eq check"), args, ctx, &exitCode, 1, 1))
+    const QStringList separated = CliExpressionArguments::Separate(args, {targetOptions.target, targetOptions.number, in});
+    if (!ParseCommandLine(parser, QStringLiteral("eq check"), separated, ctx, &exitCode, 1))
         return exitCode;
     const std::optional<CliEquationTarget> target =
         targetOptions.Read(parser, QStringLiteral("TEMPBOOL"), ctx, QStringLiteral("check"), &exitCode);
@@ -180,7 +188,8 @@ int EqCheck(const QStringList& args, CliContext& ctx)
     CEquationDoc doc;
     if (const int rc = parser.isSet(in) ? Open(ctx, parser.value(in), doc) : ExitOk)
         return rc;
-    return CheckLine(ctx, doc, *target, parser.positionalArguments().front()) ? ExitOk : ExitFailure;
+    return CheckLine(ctx, doc, *target, CliExpressionArguments::Join(parser.positionalArguments(), 0)) ? ExitOk
+                                                                                                           : ExitFailure;
 }
 
 int EqShow(const QStringList& args, CliContext& ctx)

@@ -108,6 +108,91 @@ TEST(EquationCliTest, BuildCheckAndShowASet)
     EXPECT_EQ(Eq({QStringLiteral("add"), QStringLiteral("--help")}).exitCode, 0);
 }
 
+TEST(EquationCliTest, ExpressionsMayStartWithANegativeNumber)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("NEG.EQF"));
+    ASSERT_EQ(Eq({QStringLiteral("new"), file}).exitCode, 0);
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* stdoutText; // the start of standard output
+        const char* stderrText; // a part of standard error
+    } cases[] = {
+        {{"check", "-1", "+", "2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-1 + 2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-0.5"}, 0, "TEMPBOOL1 = -0.5\n", ""},
+        {{"check", "--", "-1", "+", "2"}, 0, "TEMPBOOL1 = -1 + 2\n", ""},
+        {{"check", "-2.5", "*", "2", "--target", "USERFLOAT3"}, 0, "USERFLOAT3 = -2.5 * 2\n", ""},
+        {{"check", "--number", "-1", "-1"}, 1, "", "Error 4 - INDEX OUT OF RANGE (Max range for TEMPBOOL is 50)"},
+        {{"check", "-1", "--help"}, 0, "Usage: quarrant eq check", ""},
+        {{"check", "-h"}, 0, "Usage: quarrant eq check", ""},
+        {{"check", "-1", "--bogus"}, 2, "", "Unknown option 'bogus'"},
+        {{"check", "-1", "--target"}, 2, "", "Missing value after '--target'"},
+        {{"check", "-1", "-"}, 1, "", "Error 6 - MISSING OPERAND"},
+        {{"add", file, "--target", "TEMPFLOAT", "-1", "+", "2"}, 0, "TEMPFLOAT1 = -1 + 2\n", ""},
+        {{"add", file, "--after", "0", "--target", "COMMENT", "-5", "degrees"}, 0, ";  -5 degrees\n", ""},
+    };
+    for (const auto& c : cases) {
+        const testsupport::CliRun r = Eq(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(' ')) << "\n" << qPrintable(r.err);
+        const QString expected = QString::fromLatin1(c.stdoutText);
+        EXPECT_EQ(r.OutText().left(expected.size()), expected) << qPrintable(c.args.join(QLatin1Char(' ')));
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.stderrText))) << qPrintable(r.err);
+    }
+    EXPECT_EQ(Eq({QStringLiteral("show"), file}).OutText(), QStringLiteral(";  -5 degrees\nTEMPFLOAT1 = -1 + 2\n"));
+}
+
+TEST(EquationCliTest, SetNameKeepsOnlyWhatTheFileCanHold)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name; // UTF-8
+        int exitCode;
+        const char* stderrText;
+    } cases[] = {
+        {"Caf\xc3\xa9 pumps", 0, ""},
+        {"Pumps \xe2\x82\xac", 2, "quarrant eq new: --name: Error 2 - UNRECOGNIZED ENTRY"},
+        {"\xce\xa9", 2, "quarrant eq new: --name: Error 2 - UNRECOGNIZED ENTRY"},
+        {"0123456789012345678901234567890123456789012", 2, "--name holds at most 42 characters"},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("NAME.EQF"));
+        QFile::remove(file);
+        const QString name = QString::fromUtf8(c.name);
+        const testsupport::CliRun r = Eq({QStringLiteral("new"), file, QStringLiteral("--name"), name});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << "\n" << qPrintable(r.err);
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.stderrText))) << qPrintable(r.err);
+        EXPECT_EQ(QFile::exists(file), c.exitCode == 0) << c.name;
+        if (c.exitCode == 0) {
+            const QJsonObject set = QJsonDocument::fromJson(Eq({QStringLiteral("show"), file, QStringLiteral("--json")}).out).object();
+            EXPECT_EQ(set.value(QStringLiteral("name")).toString(), name);
+        }
+    }
+}
+
+// An empty set is reported before the access code is read (which may mean a prompt).
+TEST(EquationCliTest, EmptySetIsReportedBeforeTheAccessCode)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("EMPTY.EQF"));
+    ASSERT_EQ(Eq({QStringLiteral("new"), file}).exitCode, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUARRANT_ACCESS_CODE"));
+    testsupport::CliOptions options;
+    options.env = env;
+    const testsupport::CliRun r = testsupport::RunCli(
+        {QStringLiteral("eq"), QStringLiteral("send"), file, QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1")}, options);
+    EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("No Entries Defined. Nothing to download.")) << qPrintable(r.err);
+    // A set with lines still needs the code.
+    ASSERT_EQ(Eq({QStringLiteral("add"), file, QStringLiteral("--target"), QStringLiteral("TEMPBOOL"), QStringLiteral("1")}).exitCode, 0);
+    const testsupport::CliRun withLines = testsupport::RunCli(
+        {QStringLiteral("eq"), QStringLiteral("send"), file, QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1")}, options);
+    EXPECT_EQ(withLines.exitCode, 2) << qPrintable(withLines.err);
+    EXPECT_TRUE(withLines.err.contains(QStringLiteral("quarrant eq send: the access code is required"))) << qPrintable(withLines.err);
+}
+
 TEST(EquationCliTest, SendAndFetchThroughTheDevice)
 {
     SimProcess sim;

@@ -301,6 +301,32 @@ TEST_F(EquationEditorTest, OptionsDialogTakesNameAndFlagOnOkOnly)
     EXPECT_TRUE(doc.modified);
 }
 
+TEST_F(EquationEditorTest, OptionsDialogRefusesANameTheFileCannotKeep)
+{
+    const struct {
+        const char* typed; // UTF-8
+        bool accepted;
+    } cases[] = {
+        {"Pumps \xe2\x82\xac", false}, // the euro sign is beyond Latin-1
+        {"\xce\xa9 set", false},
+        {"Caf\xc3\xa9 pumps", true},
+    };
+    for (const auto& c : cases) {
+        doc.name = QStringLiteral("Old");
+        doc.modified = false;
+        CEquationOptionsDlg dialog(doc);
+        QStringList shown;
+        dialog.SetMessageSink([&shown](const QString& text) { shown << text; });
+        dialog.NameEdit()->setText(QString::fromUtf8(c.typed));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.typed;
+        EXPECT_EQ(doc.name, c.accepted ? QString::fromUtf8(c.typed) : QStringLiteral("Old")) << c.typed;
+        EXPECT_EQ(doc.modified, c.accepted) << c.typed;
+        EXPECT_EQ(shown, c.accepted ? QStringList() : QStringList{QStringLiteral("Error 2 - UNRECOGNIZED ENTRY")})
+            << c.typed;
+    }
+}
+
 TEST_F(EquationEditorTest, PrintOfSixtyLinesGivesTwoPages)
 {
     for (int i = 1; i <= 60; ++i)

@@ -180,6 +180,18 @@ TEST_F(EquationFrameTest, DumpThenReadThroughTheSimulator)
     EXPECT_EQ(m_app.DefinitionFrames().size(), before);
 }
 
+TEST_F(EquationFrameTest, EmptySetIsReportedBeforeAConfigurationIsChosen)
+{
+    ASSERT_NE(m_app.NewConfiguration(), nullptr);
+    ASSERT_NE(m_app.NewConfiguration(), nullptr);
+    CEquationFrame* frame = NewSet();
+    ASSERT_NE(frame, nullptr);
+    ScriptedUserInterface& ui = *m_uis.back();
+    EXPECT_FALSE(frame->Dump());
+    EXPECT_EQ(ui.MessageTexts(), QStringList{QStringLiteral("No Entries Defined. Nothing to download.")});
+    EXPECT_TRUE(ui.lastListItems.isEmpty()) << "asked to pick one of " << ui.lastListItems.size() << " configurations";
+}
+
 TEST_F(EquationFrameTest, HelpTopicsLandOnTheManualsChapter)
 {
     CEquationFrame* frame = NewSet();

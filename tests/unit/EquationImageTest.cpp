@@ -61,6 +61,8 @@ TEST(EquationImage, CompiledRecordsByteForByte)
          "1400000000" "00000000" "00000000" "00000000" "00000000" "00000000" "00000157" "00000100" "00000100" "00000100"},
         {"IF moved", TempBool, 2, "7 IF @69140483 > 5",
          "fd19190000" "041f0002" "00000001" "00000000" "00000000" "00000000" "0000012b" "0000010c" "0000010c" "00000100"},
+        {"IF moved behind four operators", TempBool, 1, "1 IF 2 + 3 + 4 + 5",
+         "1919191919" "00000001" "00000002" "00000003" "00000004" "00000000" "0000013d" "0000013d" "0000013d" "0000010c"},
     };
     for (const Case& c : cases) {
         CEquationDoc doc;
@@ -120,6 +122,10 @@ TEST(EquationImage, RefusalsBeforeBuilding)
     CEquationDoc large;
     for (int i = 0; i < 240; ++i)
         large.AppendLine(CheckedLine(large, TempBool, 1, QStringLiteral("@69140483")));
+    // Four operators leave no cell for the assignment of a register target (a file may hold
+    // such a line; the editor refuses it).
+    CEquationDoc crowded;
+    crowded.AppendLine(CheckedLine(crowded, TempFloat, 1, QStringLiteral("1 + 2 + 3 + 4 + 5"))).targetKind = UserFloat;
     CEquationDoc orphan;
     AddLine(orphan, TempBool, 1, QStringLiteral("1"));
     AddLine(orphan, UserBool, 1, QStringLiteral("TEMPBOOL1"));
@@ -135,6 +141,7 @@ TEST(EquationImage, RefusalsBeforeBuilding)
         {&constants, "Constant data exceeds allowable size... reduce number of constants"},
         {&large, "Equation set too large for destination buffer - reduce size/simplify"},
         {&orphan, "Equation line 1 cannot be sent: Error 9 - TEMP USED BEFORE DEFINITION"},
+        {&crowded, "Equation line 1 cannot be sent: Error 8 - MAXIMUM ALLOWED OPERATIONS (4) EXCEEDED"},
     };
     for (const auto& c : cases) {
         QByteArray image;
@@ -205,6 +212,39 @@ TEST(EquationImage, BuildReadBuildIsStable)
     EXPECT_EQ(texts.at(3), QStringLiteral("TEMPBOOL4 = 3 IF NOT TEMPBOOL1"));
     EXPECT_EQ(texts.at(5), QStringLiteral("USERFLOAT2 = 3 IF 1"));
     EXPECT_EQ(Image(back), first);
+}
+
+// IF and IFF share one code; the read-back tells them apart by where the compiler puts IF, so
+// the next dump sends the same records.
+TEST(EquationImage, IfAndIffComeBackAsWritten)
+{
+    const struct {
+        int kind;
+        int number;
+        const char* expression;
+    } cases[] = {
+        {TempBool, 1, "1 IFF 2"},
+        {TempBool, 1, "1 IFF 2 + 3"},
+        {UserBool, 1, "1 IFF 2"},
+        {TempFloat, 1, "1 IFF 2 * 3 - 4 / 5"},
+        {TempBool, 1, "3 IF 1"},
+        {TempBool, 1, "7 IF @69140483 > 5"},
+        {TempBool, 1, "1 IF 2 + 3 + 4 + 5"},
+        {TempFloat, 1, "1 IF NOT 2 + 3 + 4"},
+        {UserFloat, 1, "1 IF 2 + 3 + 4"},
+    };
+    for (const auto& c : cases) {
+        CEquationDoc doc;
+        AddLine(doc, c.kind, c.number, QString::fromLatin1(c.expression));
+        const QByteArray first = Image(doc);
+        ScriptedUserInterface ui;
+        CEquationDoc back;
+        ReadBack(first, ui, back);
+        ASSERT_EQ(back.LineCount(), 1) << c.expression;
+        EXPECT_EQ(back.Line(0).ExpressionText().replace(QStringLiteral("USERFLOAT3"), QStringLiteral("@69140483")).toStdString(),
+                  c.expression);
+        EXPECT_EQ(Image(back), first) << c.expression;
+    }
 }
 
 TEST(EquationImage, DamagedImagesAreRefused)

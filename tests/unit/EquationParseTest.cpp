@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5", 0, "2 2 2 2 2 / 15 15 15 15"},
         ParseCase{UserFloat, "1 + 2 + 3 + 4 + 5", 8, nullptr},
         ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5 + 6", 8, nullptr},
+        // The end rules run in order: an operator at the end (6) before too many operators
+        // (8); an operand after an operand is refused where it stands, however many came before.
+        ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5 +", 6, nullptr},
+        ParseCase{TempFloat, "1 + 2 + 3 + 4 + 5 + 6 7", 5, nullptr},
         ParseCase{TempBool, "3 IF 1", 0, "2 2 / 6"}, ParseCase{TempBool, "1 > 2 IF 3", 10, nullptr},
         ParseCase{TempBool, "IF 3", 6, nullptr}, ParseCase{TempBool, "3 IF NOT 1", 0, "2 2 / 6 2"},
         ParseCase{TempBool, "3 IF + 1", 6, nullptr}, ParseCase{TempBool, "5 > NOT 3", 6, nullptr},

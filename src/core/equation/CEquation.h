@@ -83,6 +83,8 @@ public:
     static QString ExpandExpression(const QString& expression);
     // "Error %d - %s".
     static QString ErrorMessage(int code);
+    // Whether every character of text fits the 8-bit (Latin-1) text the file keeps.
+    static bool FitsLatin1(QStringView text);
 
     // The 50-byte image record of this line (bytes 0..3, the line number, left 0). Constants
     // go to pools; temporaries are resolved through doc. Returns false (record unusable) when

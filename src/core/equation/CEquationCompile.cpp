@@ -128,19 +128,23 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
     const bool lineIf = (operators[0] & 0xFF) == OpIf;
     const bool ifOnly = lineIf && OperatorCount() == 1;
     bool rearranged = false;
+    // The walk reaches i = 4, the slot after the last operator cell, only when all four
+    // operator cells are in use: "A IF B + C + D + E" then becomes "B + C + D + E IF A",
+    // which fills every cell; a target that still needs its assignment has no room left.
     for (int i = 0; i < kSlots; ++i) {
         if (!encode(i, &cells[size_t(i)]))
             return false;
-        if (i >= kOperatorSlots)
-            break;
-        if (rearranged || ops[size_t(i)] != OpNull) {
-            codes[size_t(i)] = OperatorImageCode(ops[size_t(i)]);
+        const bool freeSlot = i >= kOperatorSlots || ops[size_t(i)] == OpNull;
+        if (rearranged || !freeSlot) {
+            if (i < kOperatorSlots)
+                codes[size_t(i)] = OperatorImageCode(ops[size_t(i)]);
             continue;
         }
         rearranged = true;
         int assignAt = i;
         if (lineIf && i > 0) {
-            // "A IF B ..." becomes "B ... IF A".
+            // "A IF B ..." becomes "B ... IF A". The last cells are cleared first: with four
+            // operators A and IF take them.
             const Slot a = cells[0];
             for (int s = 1; s <= i; ++s)
                 cells[size_t(s - 1)] = cells[size_t(s)];
@@ -148,10 +152,10 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
                 for (int s = 1; s < i; ++s)
                     codes[size_t(s - 1)] = codes[size_t(s)];
             }
-            codes[size_t(i - 1)] = kCodeIf;
-            cells[size_t(i)] = a;
             cells[kSlots - 1] = Slot{};
             codes[kOperatorSlots - 1] = kCodeNull;
+            codes[size_t(i - 1)] = kCodeIf;
+            cells[size_t(i)] = a;
             const OperatorInfo* afterIf = FindOperator(operators[1] & 0xFF);
             if (operators[1] != OpNull && afterIf && afterIf->prefix)
                 std::swap(cells[0], cells[1]);
@@ -159,7 +163,7 @@ bool CEquation::CompileLine(uint8_t* record, EquationPools& pools, const CEquati
                 codes[size_t(i)] = kCodeIf;
                 assignAt = i + 1;
             }
-        } else if (!assigns) {
+        } else if (!assigns && i < kOperatorSlots) {
             codes[size_t(i)] = kCodeNull;
         }
         if (assigns) {

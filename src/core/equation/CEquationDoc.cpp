@@ -143,6 +143,16 @@ bool TargetOfRegister(uint32_t id, int* kind, int* number)
 
 } // namespace
 
+bool CEquationDoc::CheckName(const QString& name, QString* message)
+{
+    if (!CEquation::FitsLatin1(name)) {
+        if (message)
+            *message = CEquation::ErrorMessage(UnrecognizedEntry);
+        return false;
+    }
+    return true;
+}
+
 int CEquationDoc::IndexOf(const CEquation* line) const
 {
     for (size_t i = 0; i < m_lines.size(); ++i) {
@@ -357,6 +367,14 @@ std::unique_ptr<CEquation> CEquationDoc::DecodeLine(const uint8_t* record, UserI
     }
     for (int i = 0; i < kOperatorSlots; ++i)
         l.operators[size_t(i)] = OperatorFromImageCode(ReadBig<uint32_t>(record + 30 + 4 * i)).value_or(OpNull);
+    // IF and IFF share the code 268. The compiler leaves IF in the first cell only for a
+    // single operand (no second one) or for "A IF B" (IF in the second cell too): 268 first,
+    // a second operand and another code second can only be "A IFF B ...". Read as IF, the
+    // next dump would turn it into "B IF A".
+    const uint32_t ifCode = FindOperator(OpIf)->imageCode;
+    if (ReadBig<uint32_t>(record + 30) == ifCode && ReadBig<uint32_t>(record + 34) != ifCode
+        && l.operandKinds[1] != NoOperand)
+        l.operators[0] = OpIff;
 
     auto isOp = [&l](int slot, int op) { return slot < kOperatorSlots && (l.operators[size_t(slot)] & 0xFF) == op; };
     auto clearOperand = [&l](int slot) {

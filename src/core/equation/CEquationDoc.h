@@ -36,6 +36,11 @@ public:
     QString title = QStringLiteral("Untitled");
     bool modified = false;
 
+    // Whether the file can keep name as typed: it holds 8-bit text, so a character beyond
+    // Latin-1 is refused as in a comment line, with *message "Error 2 - UNRECOGNIZED ENTRY".
+    // (The length is the editor's to limit; the file keeps the first 42 characters.)
+    static bool CheckName(const QString& name, QString* message);
+
     int LineCount() const { return static_cast<int>(m_lines.size()); }
     CEquation& Line(int index) { return *m_lines[size_t(index)]; }
     const CEquation& Line(int index) const { return *m_lines[size_t(index)]; }

@@ -120,19 +120,20 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
         errorPosition = int(at);
         return code;
     };
-    auto takeOperator = [&](int op) -> bool {
-        if (operatorsTaken >= kOperatorSlots)
-            return false;
-        operators[size_t(operatorsTaken++)] = op;
-        return true;
+    // Operators and operands beyond the slots are counted but not stored: the limit on
+    // operations is an end rule, so a line that also breaks an earlier end rule (ending with
+    // an operator, say) reports that one.
+    auto takeOperator = [&](int op) {
+        if (operatorsTaken < kOperatorSlots)
+            operators[size_t(operatorsTaken)] = op;
+        ++operatorsTaken;
     };
-    auto takeOperand = [&](int kind, double value) -> bool {
-        if (operands >= kSlots)
-            return false;
-        operandKinds[size_t(operands)] = kind;
-        operandValues[size_t(operands)] = value;
+    auto takeOperand = [&](int kind, double value) {
+        if (operands < kSlots) {
+            operandKinds[size_t(operands)] = kind;
+            operandValues[size_t(operands)] = value;
+        }
         ++operands;
-        return true;
     };
 
     qsizetype at = 0;
@@ -161,7 +162,8 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
             if (*op == OpNot && previous == Previous::BooleanOp) {
                 if (previousOperator == OpNot)
                     return fail(SyntaxError, tokenAt); // NOT NOT
-                operators[size_t(operatorsTaken - 1)] |= kNegated;
+                if (operatorsTaken <= kOperatorSlots)
+                    operators[size_t(operatorsTaken - 1)] |= kNegated;
                 // The negated operator still waits for its operand: another operator after
                 // "AND NOT" would leave it without one.
                 previous = Previous::BooleanOp;
@@ -188,8 +190,7 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
             if (info.prefix && *op != OpNot && previous == Previous::Operand &&
                 (operatorsTaken == 0 || (operatorsTaken == 1 && (operators[0] & 0xFF) == OpIf)))
                 return fail(SyntaxError, tokenAt);
-            if (!takeOperator(*op))
-                return fail(TooManyOperations, tokenAt);
+            takeOperator(*op);
             if (*op == OpNot)
                 notTookSlot = true;
             if (first)
@@ -261,14 +262,11 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 }
             }
         }
-        if (negativeAfterOperand) {
-            if (!takeOperator(OpSubtract))
-                return fail(TooManyOperations, tokenAt);
-        } else if (previous == Previous::Operand) {
+        if (negativeAfterOperand)
+            takeOperator(OpSubtract);
+        else if (previous == Previous::Operand)
             return fail(SyntaxError, tokenAt);
-        }
-        if (!takeOperand(kind, value))
-            return fail(TooManyOperations, tokenAt);
+        takeOperand(kind, value);
         previous = Previous::Operand;
         previousOperator = -1;
         lastWasOperator = false;
@@ -281,6 +279,8 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
     const OperatorInfo* firstOp = FindOperator(operators[0] & 0xFF);
     if (firstWasOperator && !(firstOp && firstOp->prefix))
         return fail(MissingOperand, lastAt);
+    if (operatorsTaken > kOperatorSlots)
+        return fail(TooManyOperations, lastAt);
     if (operands == operatorsTaken + 1 && notTookSlot)
         return fail(SyntaxError, lastAt);
     for (int i = operands; i < kSlots; ++i) {
@@ -303,10 +303,8 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
     };
     if (IsComment()) {
         // The file keeps comments as 8-bit text: a character it cannot hold is refused.
-        for (QChar c : expression) {
-            if (c.unicode() > 0xFF)
-                return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
-        }
+        if (!FitsLatin1(expression))
+            return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
         text = CommentLine(expression).text;
         return result(ParseOk, text, true);
     }
@@ -336,6 +334,15 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
         return result(UnrecognizedEntry, ErrorMessage(UnrecognizedEntry), false);
     text = LineText();
     return result(ParseOk, text, true);
+}
+
+bool CEquation::FitsLatin1(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
 }
 
 QString CEquation::DisplayText(const CEquationDoc& doc) const

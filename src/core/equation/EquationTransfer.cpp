@@ -62,12 +62,18 @@ DefinitionTransfer::Request EquationTransfer::MakeRequest(const Device& device, 
 
 bool EquationTransfer::Dump(const CEquationDoc& doc, const std::optional<Device>& device, bool wait)
 {
+    return Dump(doc, [&device] { return device; }, wait);
+}
+
+bool EquationTransfer::Dump(const CEquationDoc& doc, const DeviceChooser& chooseDevice, bool wait)
+{
     if (m_transfer.IsRunning())
         return false;
     if (doc.LineCount() == 0) {
         m_ui.MessageBox(QString::fromLatin1(EquationImage::kNoEntries));
         return false;
     }
+    const std::optional<Device> device = chooseDevice();
     if (!CheckDevice(device))
         return false;
     const std::optional<QString> accessCode = m_ui.AskAccessCode(QString::fromLatin1(kAccessPrompt));

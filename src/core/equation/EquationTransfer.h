@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CEquationDoc;
@@ -44,6 +45,10 @@ public:
     // was chosen: nothing happens. Returns whether the upload started (wait: whether it
     // completed). The document is never changed.
     bool Dump(const CEquationDoc& doc, const std::optional<Device>& device, bool wait = false);
+    // The same with the device chosen only once the set is known to hold lines, so that an
+    // empty set is reported before the user is asked to pick a configuration.
+    using DeviceChooser = std::function<std::optional<Device>()>;
+    bool Dump(const CEquationDoc& doc, const DeviceChooser& chooseDevice, bool wait = false);
     // Read Equations into doc, a new empty set. Returns whether the download started (wait:
     // whether the set was read); on a failure reported later the caller closes doc.
     bool Read(CEquationDoc& doc, const std::optional<Device>& device, bool wait = false);

@@ -136,7 +136,7 @@ bool CEquationFrame::Dump()
 {
     if (m_transfer.IsRunning())
         return false;
-    return m_transfer.Dump(m_doc, ChooseDevice());
+    return m_transfer.Dump(m_doc, [this] { return ChooseDevice(); });
 }
 
 CEquationFrame* CEquationFrame::Read()
