@@ -23,6 +23,7 @@
 #include "CReport.h"
 #include "DisplayItem.h"
 #include "ItemFormat.h"
+#include "ParamTable.h"
 #include "ReportClipboardBlock.h"
 #include "ReportItem.h"
 
@@ -190,6 +191,67 @@ TEST_F(ReportEditorTest, EditingThroughTheDialogMovesRetypesAndShowsThePosition)
     EXPECT_EQ(view->FocusedItem(), doc.ItemAt(1));
     QTest::keyClick(view->ButtonOf(doc.ItemAt(1)), Qt::Key_Tab);
     EXPECT_EQ(view->FocusedItem(), item);
+}
+
+// The first register with an option list: a value item on it is printed as its option text.
+RegisterId OptionRegister()
+{
+    for (const ParamDef& def : ParamTable::Entries()) {
+        const RegisterId id = MakeRegisterId(def, NormaliseInstance(def, 1));
+        if (def.HasOptions() && FindRegister(id) == &def)
+            return id;
+    }
+    ADD_FAILURE() << "no register with an option list";
+    return 0;
+}
+
+TEST_F(ReportEditorTest, ValueAsTextItemEditsAsAValueItem)
+{
+    const RegisterId options = OptionRegister();
+    const QString floatFormat = MakeDefaultFormat(*FindRegister(kUserFloat3));
+    struct Case {
+        const char* name;
+        RegisterId stored;    // the value-as-text item's register
+        bool pickUserFloat;   // "Change..." to instance 3 of the user float register
+        int type;             // after OK
+        RegisterId data;
+        QString format;
+    };
+    const Case cases[] = {
+        {"register changed to a numeric one", options, true, ReportItem::Value, kUserFloat3, floatFormat},
+        {"register kept", options, false, ReportItem::ValueText, options, QStringLiteral("%s")},
+        {"numeric register from a file", kUserFloat3, false, ReportItem::Value, kUserFloat3, floatFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReport doc;
+        ReportItem* item = Add(doc, 0, 0, QString());
+        item->SetItemType(ReportItem::ValueText);
+        item->SetDataRegister(c.stored);
+        item->SetFormat(QStringLiteral("%s"));
+        auto view = Show<CReportView>(doc);
+        DriveNextModal<CReportItemDlg>([&c](CReportItemDlg& dlg) {
+            EXPECT_EQ(dlg.TypeList()->currentIndex(), int(ReportItem::Value));
+            if (c.pickUserFloat) {
+                DriveNextModal<CRegisterBrowseDlg>([](CRegisterBrowseDlg& browser) {
+                    browser.Tree()->setCurrentItem(browser.Tree()
+                                                       ->findItems(QStringLiteral("User Float Register"),
+                                                                   Qt::MatchExactly | Qt::MatchRecursive)
+                                                       .value(0));
+                    browser.InstanceEdit()->setText(QStringLiteral("3"));
+                    browser.accept();
+                });
+                dlg.ChangeButton()->click();
+            }
+            AcceptOrClose(dlg);
+        });
+        EXPECT_TRUE(view->EditItem(item));
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_EQ(item->ItemType(), c.type);
+        EXPECT_EQ(item->DataRegister(), c.data);
+        EXPECT_EQ(item->Format(), c.format);
+        m_ui.messages.clear();
+    }
 }
 
 TEST_F(ReportEditorTest, DialogChecksKeepTheDialogOpenWithTheirMessages)
