@@ -590,6 +590,37 @@ TEST_F(ReportEditorTest, OptionsDialogSizeChoices)
     EXPECT_EQ(doc.CheckPosition(nullptr, 181, 1), QStringLiteral("Please enter an integer between 1 and 180."));
 }
 
+TEST_F(ReportEditorTest, OptionsDialogKeepsToTheSizesTheDeviceImageHolds)
+{
+    struct Case {
+        const char* columns;
+        const char* lines;
+        const char* pages;
+        QString message; // empty: accepted
+    };
+    const QString byteRange = QStringLiteral("Please enter an integer between 1 and 255.");
+    const Case cases[] = {
+        {"256", "60", "1", byteRange},
+        {"0", "60", "1", byteRange},
+        {"80", "256", "1", byteRange},
+        {"80", "-1", "1", byteRange},
+        {"80", "60", "0", QStringLiteral("Please enter an integer between 1 and 65535.")},
+        {"255", "255", "65535", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.columns) + " x " + c.lines + " x " + c.pages);
+        CReportOptionsDlg dlg({QStringLiteral("T"), 100, 40, 1, true, 0});
+        QStringList shown;
+        dlg.SetMessageSink([&shown](const QString& text) { shown << text; });
+        dlg.ColumnsEdit()->setText(QString::fromLatin1(c.columns));
+        dlg.LinesEdit()->setText(QString::fromLatin1(c.lines));
+        dlg.PagesEdit()->setText(QString::fromLatin1(c.pages));
+        dlg.accept();
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.message.isEmpty());
+    }
+}
+
 TEST(ReportSamplePrinterTest, HeaderLineNamesTheTitleAndTheTimeInEnglish)
 {
     const QDateTime printed(QDate(2026, 12, 5), QTime(14, 3));
