@@ -3,6 +3,9 @@
 // section and grabs the frame; then grabs one edit dialog of each kind (general, option list,
 // alarm flags, IP address) on a program code of that kind, the General Options dialog, and
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
+// report editor with its item dialog (also on a value-as-text item), advanced options and
+// options dialogs, the register browser after a register with instances was picked, the display
+// editor with an item in each font and its item dialog; the
 // equation set editor with a small set, its line and options dialogs; a translation window with a few
 // translated texts, a row selected; the terminal window after a short macro has run on the
 // device; the communications setup and port settings dialogs; the progress window of an
@@ -28,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -55,6 +59,7 @@
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/CPortSettings.h"
 #include "dialogs/CProgressWnd.h"
+#include "dialogs/CRegisterBrowseDlg.h"
 #include "dialogs/GuiUserInterface.h"
 #include "history/BackupStore.h"
 #include "history/CChangeHistoryDlg.h"
@@ -68,6 +73,7 @@
 #include "views/CDirectoryTreeView.h"
 #include "app/DocumentTypes.h"
 #include "report/CDisplayFrame.h"
+#include "report/CDisplayItemDlg.h"
 #include "report/CReportFrame.h"
 #include "report/CReportItemAdvancedDlg.h"
 #include "report/CReportItemDlg.h"
@@ -225,6 +231,26 @@ void SaveDefinitionEditors(CquillTrakApp& app, const QDir& out)
     Save(options, out.filePath(QStringLiteral("report-options.png")));
     options.hide();
 
+    // A value-as-text item (what a read from the device makes of an option register) in the
+    // item dialog, and the register browser as "Change..." opens it for an item without a
+    // register, after the pick of a register with instances.
+    const std::unique_ptr<ReportItem> units = doc.NewItem(9, 0, QString());
+    units->SetItemType(ReportItem::ValueText);
+    units->SetDataRegister(RegisterNamed(12, "401 Temperature Units"));
+    units->ComputeSampleText(true);
+    CReportItemDlg valueText(*units, doc, report);
+    Save(valueText, out.filePath(QStringLiteral("report-item-value-text.png")));
+    valueText.hide();
+    CRegisterBrowseDlg browser(nullptr, report);
+    browser.show();
+    Settle();
+    const QList<QTreeWidgetItem*> userFloat =
+        browser.Tree()->findItems(QStringLiteral("User Float Register"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (!userFloat.isEmpty())
+        browser.Tree()->setCurrentItem(userFloat.first());
+    Save(browser, out.filePath(QStringLiteral("register-browser.png")));
+    browser.hide();
+
     auto* display = qobject_cast<CDisplayFrame*>(app.NewDocument(DocumentTypes::kDisplay));
     if (!display) {
         ++g_failures;
@@ -240,6 +266,9 @@ void SaveDefinitionEditors(CquillTrakApp& app, const QDir& out)
     screen.SetModifiedFlag(false);
     display->ReportView()->Refresh();
     Save(*display, out.filePath(QStringLiteral("display-editor.png")));
+    CDisplayItemDlg bigItem(*big, screen, display);
+    Save(bigItem, out.filePath(QStringLiteral("display-item.png")));
+    bigItem.hide();
 }
 
 // The equation set editor with a small set, and the line dialog on one of its lines.

@@ -164,8 +164,8 @@ int New(const QStringList& args, CliContext& ctx, bool display)
     parser.addPositionalArgument(QStringLiteral("FILE.%1").arg(QLatin1String(NamesOf(display).extension)),
                                  QStringLiteral("The file to create (replaced when it exists)."));
     const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Report title, at most 42 characters (default \"New Report\")."), QStringLiteral("T"));
-    const QCommandLineOption columns(QStringLiteral("columns"), QStringLiteral("Characters per line, 1-255 (default 80; Wide is 132)."), QStringLiteral("N"));
-    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines per page, 1-255 (default 60)."), QStringLiteral("N"));
+    const QCommandLineOption columns(QStringLiteral("columns"), QStringLiteral("Characters per line, 1-%1 (default 80; Wide is 132).").arg(CReport::kMaxColumns), QStringLiteral("N"));
+    const QCommandLineOption lines(QStringLiteral("lines"), QStringLiteral("Lines per page, 1-%1 (default 60).").arg(CReport::kMaxLinesPerPage), QStringLiteral("N"));
     const QCommandLineOption pages(QStringLiteral("pages"), QStringLiteral("Number of pages, 1 or more (default 1)."), QStringLiteral("N"));
     const QCommandLineOption formFeed(QStringLiteral("form-feed"), QStringLiteral("End the printout with a form feed: 1 (default) or 0."), QStringLiteral("0|1"));
     const QCommandLineOption charset(QStringLiteral("charset"), QStringLiteral("Editor character set: 0 Default (Latin, default), 1 PC-866 (Cyrillic)."), QStringLiteral("N"));
@@ -178,12 +178,12 @@ int New(const QStringList& args, CliContext& ctx, bool display)
     if (!display) {
         int c = doc->Columns(), l = doc->LinesPerPage(), p = doc->Pages(), f = doc->EndWithFormFeed(), s = doc->CharacterSet();
         // The image keeps lines and columns in one byte each.
-        if (parser.isSet(columns) && !ParsePositiveInt(parser.value(columns), 1, 255, &c))
-            return Finish(ctx, command, Usage(QStringLiteral("--columns must be a number 1-255")));
-        if (parser.isSet(lines) && !ParsePositiveInt(parser.value(lines), 1, 255, &l))
-            return Finish(ctx, command, Usage(QStringLiteral("--lines must be a number 1-255")));
-        if (parser.isSet(pages) && !ParsePositiveInt(parser.value(pages), 1, 65535, &p))
-            return Finish(ctx, command, Usage(QStringLiteral("--pages must be a number 1-65535")));
+        if (parser.isSet(columns) && !ParsePositiveInt(parser.value(columns), 1, CReport::kMaxColumns, &c))
+            return Finish(ctx, command, Usage(QStringLiteral("--columns must be a number 1-%1").arg(CReport::kMaxColumns)));
+        if (parser.isSet(lines) && !ParsePositiveInt(parser.value(lines), 1, CReport::kMaxLinesPerPage, &l))
+            return Finish(ctx, command, Usage(QStringLiteral("--lines must be a number 1-%1").arg(CReport::kMaxLinesPerPage)));
+        if (parser.isSet(pages) && !ParsePositiveInt(parser.value(pages), 1, CReport::kMaxPages, &p))
+            return Finish(ctx, command, Usage(QStringLiteral("--pages must be a number 1-%1").arg(CReport::kMaxPages)));
         if (parser.isSet(formFeed) && !ParsePositiveInt(parser.value(formFeed), 0, 1, &f))
             return Finish(ctx, command, Usage(QStringLiteral("--form-feed must be 0 or 1")));
         if (parser.isSet(charset) && !ParsePositiveInt(parser.value(charset), 0, 1, &s))

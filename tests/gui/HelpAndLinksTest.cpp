@@ -21,6 +21,7 @@
 #include "CquillTrakDoc.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QSettings>
 #include <QComboBox>
@@ -154,6 +155,23 @@ TEST(DeviceFontTest, EveryFaceNameResolvesToTheBundledFontWhileTheApplicationRun
         }
     }
     for (const QString& face : CDeviceFont::FaceNames())
+        EXPECT_TRUE(QFont::substitutes(face).isEmpty()) << face.toStdString();
+}
+
+TEST(DeviceFontTest, TheDisplaysImpactFaceIsTheBundledFontWhereTheSystemLacksIt)
+{
+    // Left to the system, a missing "Impact" can come out as a symbol font.
+    QString family;
+    {
+        CquillTrakApp app;
+        family = app.DeviceFont().Family();
+        ASSERT_FALSE(family.isEmpty());
+        for (const QString& face : CDeviceFont::StandInFaces()) {
+            const bool installed = QFontDatabase::families().contains(face, Qt::CaseInsensitive);
+            EXPECT_EQ(QFontInfo(QFont(face)).family(), installed ? face : family) << face.toStdString();
+        }
+    }
+    for (const QString& face : CDeviceFont::StandInFaces())
         EXPECT_TRUE(QFont::substitutes(face).isEmpty()) << face.toStdString();
 }
 

@@ -74,6 +74,25 @@ TEST_F(RegisterBrowseDlgTest, StartsOnTheCurrentRegisterWithItsInstance)
     EXPECT_EQ(dialog.InstanceEdit()->text(), QStringLiteral("7"));
 }
 
+TEST_F(RegisterBrowseDlgTest, WithNoRegisterChosenTheFieldStartsWithTheInitialInstance)
+{
+    // As the equation editor opens it: nothing chosen yet, then a register with instances.
+    for (const int initial : {0, 5}) {
+        SCOPED_TRACE(initial);
+        CRegisterBrowseDlg dialog(nullptr);
+        dialog.SetInitialInstance(initial);
+        Open(dialog);
+        EXPECT_EQ(dialog.InstanceEdit()->text(), QString::number(initial));
+        dialog.Tree()->setCurrentItem(ItemLabelled(dialog.Tree(), QStringLiteral("User Float Register")));
+        EXPECT_EQ(dialog.InstanceEdit()->text(), QString::number(initial));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ChosenParam(), &UserFloat());
+        EXPECT_EQ(dialog.Instance(), initial);
+    }
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 TEST_F(RegisterBrowseDlgTest, LabelAndFieldFollowTheSelection)
 {
     struct Case {

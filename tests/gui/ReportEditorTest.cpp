@@ -23,6 +23,7 @@
 #include "CReport.h"
 #include "DisplayItem.h"
 #include "ItemFormat.h"
+#include "ParamTable.h"
 #include "ReportClipboardBlock.h"
 #include "ReportItem.h"
 
@@ -190,6 +191,67 @@ TEST_F(ReportEditorTest, EditingThroughTheDialogMovesRetypesAndShowsThePosition)
     EXPECT_EQ(view->FocusedItem(), doc.ItemAt(1));
     QTest::keyClick(view->ButtonOf(doc.ItemAt(1)), Qt::Key_Tab);
     EXPECT_EQ(view->FocusedItem(), item);
+}
+
+// The first register with an option list: a value item on it is printed as its option text.
+RegisterId OptionRegister()
+{
+    for (const ParamDef& def : ParamTable::Entries()) {
+        const RegisterId id = MakeRegisterId(def, NormaliseInstance(def, 1));
+        if (def.HasOptions() && FindRegister(id) == &def)
+            return id;
+    }
+    ADD_FAILURE() << "no register with an option list";
+    return 0;
+}
+
+TEST_F(ReportEditorTest, ValueAsTextItemEditsAsAValueItem)
+{
+    const RegisterId options = OptionRegister();
+    const QString floatFormat = MakeDefaultFormat(*FindRegister(kUserFloat3));
+    struct Case {
+        const char* name;
+        RegisterId stored;    // the value-as-text item's register
+        bool pickUserFloat;   // "Change..." to instance 3 of the user float register
+        int type;             // after OK
+        RegisterId data;
+        QString format;
+    };
+    const Case cases[] = {
+        {"register changed to a numeric one", options, true, ReportItem::Value, kUserFloat3, floatFormat},
+        {"register kept", options, false, ReportItem::ValueText, options, QStringLiteral("%s")},
+        {"numeric register from a file", kUserFloat3, false, ReportItem::Value, kUserFloat3, floatFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReport doc;
+        ReportItem* item = Add(doc, 0, 0, QString());
+        item->SetItemType(ReportItem::ValueText);
+        item->SetDataRegister(c.stored);
+        item->SetFormat(QStringLiteral("%s"));
+        auto view = Show<CReportView>(doc);
+        DriveNextModal<CReportItemDlg>([&c](CReportItemDlg& dlg) {
+            EXPECT_EQ(dlg.TypeList()->currentIndex(), int(ReportItem::Value));
+            if (c.pickUserFloat) {
+                DriveNextModal<CRegisterBrowseDlg>([](CRegisterBrowseDlg& browser) {
+                    browser.Tree()->setCurrentItem(browser.Tree()
+                                                       ->findItems(QStringLiteral("User Float Register"),
+                                                                   Qt::MatchExactly | Qt::MatchRecursive)
+                                                       .value(0));
+                    browser.InstanceEdit()->setText(QStringLiteral("3"));
+                    browser.accept();
+                });
+                dlg.ChangeButton()->click();
+            }
+            AcceptOrClose(dlg);
+        });
+        EXPECT_TRUE(view->EditItem(item));
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_EQ(item->ItemType(), c.type);
+        EXPECT_EQ(item->DataRegister(), c.data);
+        EXPECT_EQ(item->Format(), c.format);
+        m_ui.messages.clear();
+    }
 }
 
 TEST_F(ReportEditorTest, DialogChecksKeepTheDialogOpenWithTheirMessages)
@@ -526,6 +588,37 @@ TEST_F(ReportEditorTest, OptionsDialogSizeChoices)
     EXPECT_EQ(doc.EndWithFormFeed(), 0);
     EXPECT_EQ(doc.CheckPosition(nullptr, 180, 132), QString());
     EXPECT_EQ(doc.CheckPosition(nullptr, 181, 1), QStringLiteral("Please enter an integer between 1 and 180."));
+}
+
+TEST_F(ReportEditorTest, OptionsDialogKeepsToTheSizesTheDeviceImageHolds)
+{
+    struct Case {
+        const char* columns;
+        const char* lines;
+        const char* pages;
+        QString message; // empty: accepted
+    };
+    const QString byteRange = QStringLiteral("Please enter an integer between 1 and 255.");
+    const Case cases[] = {
+        {"256", "60", "1", byteRange},
+        {"0", "60", "1", byteRange},
+        {"80", "256", "1", byteRange},
+        {"80", "-1", "1", byteRange},
+        {"80", "60", "0", QStringLiteral("Please enter an integer between 1 and 65535.")},
+        {"255", "255", "65535", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.columns) + " x " + c.lines + " x " + c.pages);
+        CReportOptionsDlg dlg({QStringLiteral("T"), 100, 40, 1, true, 0});
+        QStringList shown;
+        dlg.SetMessageSink([&shown](const QString& text) { shown << text; });
+        dlg.ColumnsEdit()->setText(QString::fromLatin1(c.columns));
+        dlg.LinesEdit()->setText(QString::fromLatin1(c.lines));
+        dlg.PagesEdit()->setText(QString::fromLatin1(c.pages));
+        dlg.accept();
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.message.isEmpty());
+    }
 }
 
 TEST(ReportSamplePrinterTest, HeaderLineNamesTheTitleAndTheTimeInEnglish)

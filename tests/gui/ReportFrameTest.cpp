@@ -129,6 +129,24 @@ TEST_F(ReportFrameTest, MenusAndTheConfigurationRuleOfReadAndDump)
     EXPECT_TRUE(report->isWindowModified());
 }
 
+TEST_F(ReportFrameTest, DisplayWindowKeepsItsMarginsAroundTheScreen)
+{
+    CReportFrame* display = NewReport(DocumentTypes::kDisplay);
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(display));
+    CReportView* view = display->ReportView();
+    QWidget* central = display->centralWidget();
+    // 13 pixels on the left and on the right, 43 at the top and at the bottom.
+    const QRect screen(view->mapTo(central, QPoint(0, 0)), view->size());
+    EXPECT_EQ(screen.left(), 13);
+    EXPECT_EQ(central->width() - 1 - screen.right(), 13);
+    EXPECT_EQ(screen.top(), 43);
+    EXPECT_EQ(central->height() - 1 - screen.bottom(), 43);
+    // The frame is fixed at that size.
+    EXPECT_EQ(display->minimumSize(), display->maximumSize());
+    EXPECT_EQ(display->size(), display->minimumSize());
+}
+
 TEST_F(ReportFrameTest, HelpOnEitherEditorLandsOnItsChapterOfTheManual)
 {
     CReportFrame* report = NewReport();

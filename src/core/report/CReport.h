@@ -21,6 +21,10 @@ class CReport : public QObject {
 
 public:
     static constexpr int kMaxTitleLength = 42;
+    // The device image keeps lines per page and columns in one byte each.
+    static constexpr int kMaxColumns = 255;
+    static constexpr int kMaxLinesPerPage = 255;
+    static constexpr int kMaxPages = 65535;
 
     explicit CReport(QObject* parent = nullptr);
     ~CReport() override;

@@ -192,9 +192,13 @@ std::optional<QByteArray> Build(const CReport& doc, QString* error, const Progre
     message.clear();
     const bool display = doc.IsDisplay();
     // The header keeps both in one byte each: more would reach the device cut short.
-    if (doc.LinesPerPage() < 1 || doc.LinesPerPage() > 255 || doc.Columns() < 1 || doc.Columns() > 255) {
-        message = QStringLiteral("The device takes 1 to 255 lines per page and columns; this layout has %1 lines "
-                                 "and %2 columns.").arg(doc.LinesPerPage()).arg(doc.Columns());
+    if (doc.LinesPerPage() < 1 || doc.LinesPerPage() > CReport::kMaxLinesPerPage || doc.Columns() < 1 ||
+        doc.Columns() > CReport::kMaxColumns) {
+        message = QStringLiteral("The device takes 1 to %1 lines per page and columns; this layout has %2 lines "
+                                 "and %3 columns.")
+                      .arg(CReport::kMaxLinesPerPage)
+                      .arg(doc.LinesPerPage())
+                      .arg(doc.Columns());
         return std::nullopt;
     }
     const ImageItems all = CollectItems(doc);

@@ -23,6 +23,13 @@ QStringList CDeviceFont::FaceNames()
     };
 }
 
+QStringList CDeviceFont::StandInFaces()
+{
+    // The display editor's font 1. A substitution is only used when the face itself is not
+    // installed, so a system that has it keeps drawing it.
+    return {QStringLiteral("Impact")};
+}
+
 bool CDeviceFont::Install()
 {
     if (m_fontId >= 0)
@@ -37,7 +44,7 @@ bool CDeviceFont::Install()
     }
     m_fontId = id;
     m_family = families.first();
-    for (const QString& face : FaceNames())
+    for (const QString& face : FaceNames() + StandInFaces())
         QFont::insertSubstitution(face, m_family);
     return true;
 }
@@ -46,7 +53,7 @@ void CDeviceFont::Remove()
 {
     if (m_fontId < 0)
         return;
-    for (const QString& face : FaceNames())
+    for (const QString& face : FaceNames() + StandInFaces())
         QFont::removeSubstitutions(face);
     QFontDatabase::removeApplicationFont(m_fontId);
     m_fontId = -1;

@@ -1,8 +1,10 @@
 // The device's display font, bundled as a resource (DejaVu Sans Mono Bold, see
 // resources/fonts/DejaVuSansMono-Bold.LICENSE). Install adds it to the application's fonts and
 // makes every face name the editors ask for ("VGI Bold", "VGI Small", the character-set faces
-// ...) resolve to its family; Remove undoes both. The application installs it at start-up and
-// removes it at exit.
+// ...) resolve to its family; it also stands in for the display's large face "Impact" where
+// the system lacks that face (the system's own pick for a missing "Impact" can be a symbol
+// font). Remove undoes all of it. The application installs it at start-up and removes it at
+// exit.
 //
 // Invariants: Remove after a successful Install leaves no substitution and no added font; both
 // are safe to call more than once.
@@ -20,6 +22,8 @@ public:
 
     // The face names of the device font as the editors and dialogs create their fonts.
     static QStringList FaceNames();
+    // Faces the editors ask for that the system may lack; the device font draws them then.
+    static QStringList StandInFaces();
 
     // Adds the bundled font and the substitutions; false when the font could not be loaded.
     bool Install();

@@ -89,15 +89,14 @@ void CRegisterBrowseDlg::Fill()
     }
     m_tree->setUpdatesEnabled(true);
     m_tree->setFocus();
+    // The field starts with the initial instance, also when no register is chosen yet, so
+    // that picking a register with instances finds a number there. Selecting the current
+    // register below puts the fixed text of a register with one instance or none over it.
+    m_instanceEdit->setText(QString::number(m_instance));
     if (remembered) {
         m_tree->setCurrentItem(remembered);
         m_tree->scrollToItem(remembered);
     }
-    // The initial instance goes into the field only where the user may change it: a
-    // register with one instance always shows 1, a directory node or a register without
-    // instances 0.
-    if (m_instanceEdit->isEnabled())
-        m_instanceEdit->setText(QString::number(m_instance));
 }
 
 QTreeWidgetItem* CRegisterBrowseDlg::SelectedItem() const

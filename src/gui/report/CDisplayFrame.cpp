@@ -5,10 +5,13 @@
 
 #include "CDisplay.h"
 
+#include <QHBoxLayout>
+
 CDefinitionFrame* CDisplayFrame::Create(CquillTrakApp& app)
 {
     auto* frame = new CDisplayFrame(app);
     frame->Build(new CDisplayView(*frame->m_doc, frame->Ui(), frame), false);
+    frame->SurroundScreen();
     return frame;
 }
 
@@ -18,6 +21,16 @@ CDisplayFrame::CDisplayFrame(CquillTrakApp& app) : CReportFrame(app, DocumentTyp
     // on its first update) no resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+}
+
+void CDisplayFrame::SurroundScreen()
+{
+    auto* surround = new QWidget(this);
+    auto* layout = new QHBoxLayout(surround);
+    layout->setContentsMargins(kScreenMargins);
+    // Taken first: setting a new central widget would delete the old one.
+    layout->addWidget(takeCentralWidget());
+    setCentralWidget(surround);
 }
 
 std::unique_ptr<CReport> CDisplayFrame::MakeDocument() const

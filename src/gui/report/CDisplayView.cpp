@@ -80,12 +80,11 @@ void CDisplayView::Refresh()
 void CDisplayView::FitScreen()
 {
     setFixedSize(GridPixels() + QSize(2 * frameWidth(), 2 * frameWidth()));
-    if (auto* frame = qobject_cast<QMainWindow*>(window())) {
-        frame->setMinimumSize(0, 0);
-        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        if (frame->layout())
-            frame->layout()->activate();
-        frame->setFixedSize(frame->sizeHint());
+    // The frame's layout keeps the frame at the size it needs around the view, also when its
+    // menu bar, toolbar or status bar settle after the first show.
+    if (auto* frame = qobject_cast<QMainWindow*>(window()); frame && frame->layout()) {
+        frame->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        frame->layout()->activate();
     }
 }
 

@@ -1,7 +1,8 @@
 // The display editor: the report view drawn as the device's small screen at twice its size.
 // The cell is a fifth of the width of "0000y" in display font 0 ("VGI Default"), and its
 // height; every position and size on screen is doubled. Items show in their own font (0
-// "VGI Default", 1 "Impact" 24 points, 2 "VGI Bold"): the window's left edge is at the item's
+// "VGI Default", 1 "Impact" 24 points, 2 "VGI Bold"; the device font stands in for all three
+// where the system lacks them, see CDeviceFont): the window's left edge is at the item's
 // column, its bottom at the bottom of its line, as high as the item's font and as wide as its
 // text in that font's cells, 2 pixels wider on every side. Normal items are grey text on green,
 // reverse-video items green text on grey, as on the device.

@@ -33,10 +33,19 @@ CReportItemDlg::CReportItemDlg(const ReportItem& item, const CReport& doc, QWidg
     m_column = new QLineEdit(QString::number(item.Column() + 1), this);
     for (QLineEdit* edit : {m_line, m_column})
         edit->setMaximumWidth(em * 5);
+    // A value-as-text item is a value item to the user, and the dialog edits it as one: its
+    // format is checked against the register it ends up with, and ApplyTo makes it a
+    // value-as-text item again when that register has an option list.
+    if (m_item->ItemType() == ReportItem::ValueText) {
+        m_item->SetItemType(ReportItem::Value);
+        // One whose register has no option list (a file or a device image can name any
+        // register) gets the format its register asks for, as a value item would.
+        if (m_item->ValidateFormat() != 0)
+            m_item->ComputeSampleText(false);
+    }
     m_type = new QComboBox(this);
     m_type->addItems(ReportItem::TypeTexts());
-    // A value-as-text item is a value item to the user.
-    m_type->setCurrentIndex(item.ItemType() == ReportItem::ValueText ? int(ReportItem::Value) : item.ItemType());
+    m_type->setCurrentIndex(m_item->ItemType());
 
     m_registerGroup = new QGroupBox(QStringLiteral("Data Register:"), this);
     m_registerName = new QLineEdit(m_registerGroup);

@@ -1,7 +1,8 @@
 // "Edit Report Item": line and column (1-based), the item type, the data register (chosen
 // with the register browser) with the sample it prints, the text of a user-text item, and the
-// advanced options. The dialog works on its own copy of the item; the item itself changes
-// only when the view applies an accepted dialog (ApplyTo).
+// advanced options. The dialog works on its own copy of the item, in which a value-as-text
+// item is a value item; the item itself changes only when the view applies an accepted
+// dialog (ApplyTo).
 //
 // OK checks, in order: the line and column ranges of the grid, another item at that cell,
 // the format for the item's type and register, the advanced options; each failure shows its

@@ -3,6 +3,7 @@
 
 #include "report/IntegerField.h"
 
+#include "CReport.h"
 #include "UserInterface.h"
 
 #include <QButtonGroup>
@@ -27,9 +28,6 @@ struct PageSize {
 };
 constexpr PageSize kFixedSizes[] = {{80, 60}, {132, 60}};
 
-// The longest title the report file keeps.
-constexpr int kTitleLength = 42;
-
 } // namespace
 
 CReportOptionsDlg::CReportOptionsDlg(const Values& values, QWidget* parent) : QDialog(parent), m_result(values)
@@ -37,7 +35,7 @@ CReportOptionsDlg::CReportOptionsDlg(const Values& values, QWidget* parent) : QD
     setWindowTitle(QStringLiteral("Report Options"));
 
     m_title = new QLineEdit(values.title, this);
-    m_title->setMaxLength(kTitleLength);
+    m_title->setMaxLength(CReport::kMaxTitleLength);
     m_title->setMinimumWidth(m_title->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
 
     auto* size = new QGroupBox(QStringLiteral("Report Page Size:"), this);
@@ -118,8 +116,10 @@ void CReportOptionsDlg::ChooseSize(int choice)
 void CReportOptionsDlg::accept()
 {
     Values values = m_result;
-    if (!ReadIntegerField(m_columns, &values.columns, m_showMessage) ||
-        !ReadIntegerField(m_lines, &values.lines, m_showMessage) || !ReadIntegerField(m_pages, &values.pages, m_showMessage))
+    // The device image keeps columns and lines in one byte each.
+    if (!ReadIntegerField(m_columns, &values.columns, m_showMessage, 1, CReport::kMaxColumns) ||
+        !ReadIntegerField(m_lines, &values.lines, m_showMessage, 1, CReport::kMaxLinesPerPage) ||
+        !ReadIntegerField(m_pages, &values.pages, m_showMessage, 1, CReport::kMaxPages))
         return;
     values.title = m_title->text();
     values.formFeed = m_formFeed->isChecked();

@@ -5,7 +5,9 @@
 //
 // Invariants: the custom edits are enabled only while Custom is chosen; choosing Default or
 // Wide fills them with that size. OK keeps the dialog open while a number field does not hold
-// an integer (the message names it), so the values handed back are always the typed ones.
+// an integer in its range (columns and lines 1..255, as the device image keeps them in one
+// byte each; pages 1..65535), so the values handed back are always typed ones the document
+// takes.
 #pragma once
 
 #include <QDialog>
