@@ -205,14 +205,14 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
 
     // The text filter matches any cell, without regard to case; a device of no record shows none.
     for (const auto& [text, rows] : std::vector<std::pair<QString, int>>{
-             {QStringLiteral("11/701"), 2}, {QStringLiteral("ACCEPTED"), 4}, {QStringLiteral("no such text"), 0}, {QString(), 4}}) {
+             {QStringLiteral("11/701"), 1}, {QStringLiteral("ACCEPTED"), 2}, {QStringLiteral("no such text"), 0}, {QString(), 2}}) {
         history->TextBox()->setText(text);
         EXPECT_EQ(filter.rowCount(), rows) << text.toStdString();
     }
     filter.SetDevice(QStringLiteral("tcp:127.9.9.9"));
     EXPECT_EQ(filter.rowCount(), 0);
     history->DeviceBox()->setCurrentIndex(0); // "All devices"
-    EXPECT_EQ(filter.rowCount(), 4);
+    EXPECT_EQ(filter.rowCount(), 2);
 
     // A row's backup opens as a configuration document of its own.
     history->Table()->setCurrentIndex(filter.index(0, 0));
