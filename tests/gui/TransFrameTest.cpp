@@ -120,7 +120,7 @@ TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
     });
     view->EditRow(14);
     EXPECT_EQ(warning, QStringLiteral("The new text cannot be stored: the character \"П\" (U+041F) cannot be stored in "
-                                      "Latin-1."));
+                                      "code page 852 (DOS Central Europe)."));
     EXPECT_TRUE(frame->Document().Translation(14).isEmpty());
     EXPECT_FALSE(frame->IsModified());
 }

@@ -14,6 +14,7 @@
 #include "exchange/TranslationExchange.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -432,6 +433,42 @@ TEST(TranslationTest, CharsetsRoundTripEveryByteAndRefuseWhatTheyCannotHold)
               QStringLiteral("the character \"Ж\" (U+0416) cannot be stored in code page 1253 (Greek)"));
 }
 
+// Set 0 is code page 852: its 128 upper characters are all different, its letters land on
+// their DOS bytes both ways, and a set number without a table of its own stays Latin-1.
+TEST(TranslationTest, SetZeroIsCodePage852)
+{
+    QByteArray upper;
+    for (int b = 0x80; b < 0x100; ++b)
+        upper.append(char(b));
+    const QString decoded = TranslationCharset::ToUnicode(0, upper);
+    EXPECT_EQ(QSet<QChar>(decoded.begin(), decoded.end()).size(), 128);
+
+    const struct {
+        const char* text; // UTF-8
+        int32_t charset;
+        QByteArray bytes;
+    } cases[] = {
+        {"Ł", 0, "\x9D"},  {"ó", 0, "\xA2"},  {"ź", 0, "\xAB"},  {"ü", 0, "\x81"},  {"ß", 0, "\xE1"},
+        {"Ç", 0, "\x80"},  {"ő", 0, "\x8B"},  {"č", 0, "\x9F"},  {"Ž", 0, "\xA6"},  {"ę", 0, "\xA9"},
+        {"░", 0, "\xB0"},  {"Ď", 0, "\xD2"},  {"Ó", 0, "\xE0"},  {"ű", 0, "\xFB"},  {"\u00A0", 0, "\xFF"},
+        {"Grüße", 0, "Gr\x81\xE1" "e"},
+        {"Łódź", 0, "\x9D\xA2" "d\xAB"},
+        {"Grüße", 7, "Gr\xFC\xDF" "e"}, // no table: Latin-1
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TranslationCharset::FromUnicode(c.charset, text), std::optional<QByteArray>(c.bytes));
+        EXPECT_EQ(TranslationCharset::ToUnicode(c.charset, c.bytes), text);
+    }
+
+    // Latin-1 letters that code page 852 lacks are refused, naming the set.
+    int bad = -1;
+    EXPECT_FALSE(TranslationCharset::FromUnicode(0, QStringLiteral("Señor"), &bad));
+    EXPECT_EQ(TranslationCharset::RefusalText(0, QStringLiteral("Señor"), bad),
+              QStringLiteral("the character \"ñ\" (U+00F1) cannot be stored in code page 852 (DOS Central Europe)"));
+}
+
 class TranslationExchangeTest : public testing::TestWithParam<TranslationExchange::Format> {};
 
 TEST_P(TranslationExchangeTest, ExportThenImportGivesTheSameBytes)
@@ -463,7 +500,9 @@ TEST_P(TranslationExchangeTest, RefusalsNameTheLineAndChangeNothing)
         QString error;
     } cases[] = {
         {file(12, LiteralText(12), QStringLiteral("Пуск")),
-         QStringLiteral("line %1: index 12: the character \"П\" (U+041F) cannot be stored in Latin-1").arg(line)},
+         QStringLiteral("line %1: index 12: the character \"П\" (U+041F) cannot be stored in code page 852 (DOS "
+                        "Central Europe)")
+             .arg(line)},
         {file(1581, LiteralText(1581), QStringLiteral("x")), QStringLiteral("line %1: \"1581\" is not a literal index 0..1580").arg(line)},
         {file(12, LiteralText(13), QStringLiteral("x")),
          QStringLiteral("line %1: the original text does not match literal 12 \"%2\"").arg(line).arg(LiteralText(12))},
