@@ -125,6 +125,62 @@ TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
     EXPECT_FALSE(frame->IsModified());
 }
 
+// A device text is one line: Enter in "New Text:" accepts the edit and Tab leaves the box,
+// neither types a control character; a pasted line break is refused with a message.
+TEST_F(TransFrameTest, EnterInTheNewTextAcceptsTheEdit)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    CTransView* view = frame->TransView();
+    const struct {
+        const char* name;
+        bool tabFirst;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Return", false, Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", false, Qt::Key_Enter, Qt::KeypadModifier},
+        {"Shift+Return", false, Qt::Key_Return, Qt::ShiftModifier},
+        {"Tab, then Return", true, Qt::Key_Return, Qt::NoModifier},
+    };
+    int row = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool leftOpen = false;
+        DriveNextModal<CTextEditDlg>([&c, &leftOpen](CTextEditDlg& dlg) {
+            QTest::keyClicks(dlg.NewTextBox(), QStringLiteral("Start"));
+            if (c.tabFirst)
+                QTest::keyClick(dlg.NewTextBox(), Qt::Key_Tab);
+            QTest::keyClick(dlg.NewTextBox(), c.key, c.modifiers);
+            // A dialog that took the key as text is still open: close it so the test goes on.
+            QTimer::singleShot(0, &dlg, [&dlg, &leftOpen] {
+                leftOpen = dlg.isVisible();
+                if (leftOpen)
+                    dlg.reject();
+            });
+        });
+        view->EditRow(row);
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(frame->Document().Translation(row), QByteArray("Start"));
+        ++row;
+    }
+
+    QString warning;
+    DriveNextModal<CTextEditDlg>([&warning](CTextEditDlg& dlg) {
+        dlg.NewTextBox()->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+        DriveNextModal<QMessageBox>([&warning, &dlg](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+            QTimer::singleShot(0, &dlg, [&dlg] { dlg.reject(); });
+        });
+        dlg.accept();
+    });
+    view->EditRow(30);
+    EXPECT_EQ(warning, QStringLiteral("The new text cannot be stored: the control character U+000A (a line break) is not "
+                                      "allowed in a translation."));
+    EXPECT_TRUE(frame->Document().Translation(30).isEmpty());
+}
+
 TEST_F(TransFrameTest, OptionsChangeNameCharacterSetAndFont)
 {
     CTransFrame* frame = NewTranslation();

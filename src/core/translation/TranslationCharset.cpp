@@ -9,6 +9,9 @@
 
 namespace {
 
+// Characters below this are control characters: the device's texts hold none of them (a NUL
+// would end a text early in the device image and shift every later one).
+constexpr char16_t kFirstShown = 0x20;
 
 using UpperHalf = std::array<char16_t, 128>;
 
@@ -142,7 +145,7 @@ std::optional<QByteArray> TranslationCharset::FromUnicode(int32_t charset, const
     for (int i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         int byte = -1;
-        if (u != 0 && u < 0x80)
+        if (u >= kFirstShown && u < 0x80)
             byte = u;
         else if (u >= 0x80 && !set && u <= 0xFF)
             byte = u;
@@ -173,7 +176,12 @@ QString TranslationCharset::Name(int32_t charset)
 QString TranslationCharset::RefusalText(int32_t charset, const QString& text, int badPosition)
 {
     const QChar c = badPosition >= 0 && badPosition < text.size() ? text[badPosition] : QChar();
+    const QString code = QStringLiteral("U+%1").arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    if (c.unicode() < kFirstShown) {
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        return QStringLiteral("the control character %1%2 is not allowed in a translation")
+            .arg(code, lineBreak ? QStringLiteral(" (a line break)") : QString());
+    }
     const QString shown = c.isPrint() ? QString(c) : QString();
-    return QStringLiteral("the character \"%1\" (U+%2) cannot be stored in %3")
-        .arg(shown, QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper(), Name(charset));
+    return QStringLiteral("the character \"%1\" (%2) cannot be stored in %3").arg(shown, code, Name(charset));
 }

@@ -6,9 +6,10 @@
 // to 0x7F are ASCII in every set.
 //
 // Invariants: every byte of every set has exactly one Unicode character (bytes a code page
-// leaves undefined get a character of their own), so bytes -> text -> bytes is the identity.
-// Text -> bytes refuses a character the set cannot hold, and NUL, which would end the text in
-// the device image.
+// leaves undefined get a character of their own), so bytes -> text -> bytes is the identity
+// for every byte from 0x20 on. Text -> bytes refuses a character the set cannot hold, and the
+// control characters below U+0020: the device shows none of them, and a NUL would end the
+// text in the device image.
 #pragma once
 
 #include <QByteArray>
@@ -24,6 +25,7 @@ public:
     static std::optional<QByteArray> FromUnicode(int32_t charset, const QString& text, int* badPosition = nullptr);
     // The name of the set as people know it ("code page 852 (DOS Central Europe)", ...).
     static QString Name(int32_t charset);
-    // The text of a refusal: "the character "X" (U+XXXX) cannot be stored in <set>".
+    // The text of a refusal: "the character "X" (U+XXXX) cannot be stored in <set>", or for a
+    // control character "the control character U+XXXX is not allowed in a translation".
     static QString RefusalText(int32_t charset, const QString& text, int badPosition);
 };

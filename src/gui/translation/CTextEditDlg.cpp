@@ -4,6 +4,7 @@
 #include "TranslationCharset.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,11 +22,14 @@ CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, 
     layout->addWidget(new QLabel(QStringLiteral("Original Text:"), this));
     m_original = new QPlainTextEdit(original, this);
     m_original->setReadOnly(true);
+    m_original->setTabChangesFocus(true);
     m_original->setFont(font);
     layout->addWidget(m_original);
     layout->addWidget(new QLabel(QStringLiteral("New Text:"), this));
     m_new = new QPlainTextEdit(translation, this);
+    m_new->setTabChangesFocus(true);
     m_new->setFont(font);
+    m_new->installEventFilter(this);
     layout->addWidget(m_new);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTextEditDlg::accept);
@@ -51,4 +55,17 @@ void CTextEditDlg::accept()
     }
     m_bytes = *bytes;
     QDialog::accept();
+}
+
+bool CTextEditDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box would take Enter (and Shift+Enter) as a line break; here it ends the edit.
+    if (watched == m_new && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
