@@ -377,9 +377,10 @@ int LangSend(const QStringList& args, CliContext& ctx)
     TranslationTransfer transfer(ui);
     transfer.SetFtpPort(command.port);
     transfer.SetImagePath(folder.filePath(QStringLiteral("LANGUAGE.CFG")));
+    // The transfer tells its end through the console's messages on stderr, as the report,
+    // display and equation sends do; stdout stays for data.
     switch (transfer.Dump(doc, connection)) {
     case TranslationTransfer::Outcome::Done:
-        ctx.out << "Translation transfer to Corvantix.net complete.\n";
         return ExitOk;
     case TranslationTransfer::Outcome::Stopped:
     case TranslationTransfer::Outcome::Failed:

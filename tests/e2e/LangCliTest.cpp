@@ -158,7 +158,9 @@ TEST(LangCliTest, SendAndFetchThroughTheSimulator)
     Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("5"), QStringLiteral("Nicht berechtigt")});
     r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("send"), lgf} + device);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.OutText(), QStringLiteral("Translation transfer to Corvantix.net complete.\n"));
+    // The final message once, on stderr as every send reports; nothing on stdout.
+    EXPECT_EQ(r.err.count(QStringLiteral("Translation transfer to Corvantix.net complete.")), 1) << qPrintable(r.err);
+    EXPECT_EQ(r.OutText(), QString());
     const QByteArray onDevice = ReadAll(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
     TranslationImage::Contents contents;
     ASSERT_EQ(TranslationImage::Parse(QByteArrayView(onDevice), &contents), TranslationImage::ParseError::None);
