@@ -21,9 +21,11 @@
 #include "CFileHeader.h"
 #include "CountedStringArray.h"
 #include "LiteralTable.h"
+#include "TranslationImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -32,10 +34,45 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// Logs when the progress window opens and closes, and whether it is up when each transfer
+// status word is shown; "Cancel" is pressed once a given word has been shown.
+class ProgressLogUi : public ScriptedUserInterface {
+public:
+    QStringList log;
+    QString cancelAt;
+
+    void ProgressBegin(const QString& title, const QString& text, int lower, int upper) override
+    {
+        ScriptedUserInterface::ProgressBegin(title, text, lower, upper);
+        m_open = true;
+        log << QStringLiteral("open: ") + text;
+    }
+    void ProgressEnd() override
+    {
+        m_open = false;
+        log << QStringLiteral("close");
+    }
+    bool ProgressCancelled() override { return m_cancelled; }
+    void SetStatusText(int pane, const QString& text) override
+    {
+        ScriptedUserInterface::SetStatusText(pane, text);
+        if (!text.contains(QStringLiteral("transfer status")))
+            return;
+        log << text + (m_open ? QStringLiteral(" (window up)") : QString());
+        if (!cancelAt.isEmpty() && text.endsWith(cancelAt))
+            m_cancelled = true;
+    }
+
+private:
+    bool m_open = false;
+    bool m_cancelled = false;
+};
 
 class TransFrameTest : public ::testing::Test {
 protected:
@@ -349,5 +386,69 @@ TEST_F(TransFrameTest, DumpAndReadThroughAConfigurationOnTheSimulator)
     frame->Command(CTransFrame::kReadCommand)->trigger();
     EXPECT_EQ(ui.messages.back().text, QStringLiteral("CRC of returned translation does not match expected value."));
     EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    config->Document().SetModifiedFlag(false);
+}
+
+// Read keeps "Opening FTP Connection to Corvantix ..." up while the connection is opened and
+// the file arrives, and closes it before the texts are processed; its Cancel stops a download
+// that is still trying to connect, with no message and no window.
+TEST_F(TransFrameTest, ReadKeepsItsProgressWindowUpUntilTheDownloadHasEnded)
+{
+    std::vector<ProgressLogUi*> logs;
+    m_app.SetUiFactory([&logs](CDocFrame&) {
+        auto ui = std::make_unique<ProgressLogUi>();
+        ui->accessCode = QStringLiteral("1234");
+        logs.push_back(ui.get());
+        return ui;
+    });
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    const std::optional<DeviceAddress> address = sim.StartForAddress(
+        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
+    ASSERT_TRUE(address);
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
+    struct Restore {
+        QSettings& s;
+        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
+    } restore{settings};
+    CTranslation onDevice;
+    onDevice.SetTranslation(3, "Bitte warten");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/CONFIG")));
+    {
+        QFile image(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(*TranslationImage::Build(onDevice));
+    }
+
+    CMainFrame* config = m_app.NewConfiguration(address);
+    ASSERT_NE(config, nullptr);
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    auto& ui = static_cast<ProgressLogUi&>(frame->Ui());
+    frame->UpdateIdle();
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    ASSERT_EQ(m_app.DefinitionFrames().size(), 2);
+    const QString status = QStringLiteral("translation file transfer status: %1 (window up)");
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("open: Opening FTP Connection to Corvantix ..."),
+                                   status.arg(QStringLiteral("Initializing")), status.arg(QStringLiteral("Connecting")),
+                                   status.arg(QStringLiteral("Downloading")), status.arg(QStringLiteral("Finished")),
+                                   QStringLiteral("close"), QStringLiteral("open: Processing translation strings ..."),
+                                   QStringLiteral("close")}));
+
+    // A device whose FTP server does not answer: Cancel while the first attempt is made.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    settings.setValue(QStringLiteral("Network/FtpPort"), closed.serverPort());
+    closed.close();
+    ui.log.clear();
+    ui.messages.clear();
+    ui.cancelAt = QStringLiteral("Connecting");
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    EXPECT_TRUE(ui.messages.empty()) << qPrintable(ui.MessageTexts().join(QLatin1Char('|')));
+    ASSERT_FALSE(ui.log.isEmpty());
+    EXPECT_EQ(ui.log.back(), QStringLiteral("close"));
+    EXPECT_FALSE(ui.log.join(QLatin1Char('|')).contains(QStringLiteral("Retrying"))) << qPrintable(ui.log.join(QLatin1Char('|')));
     config->Document().SetModifiedFlag(false);
 }
