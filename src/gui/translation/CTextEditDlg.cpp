@@ -4,10 +4,12 @@
 #include "TranslationCharset.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
@@ -31,6 +33,14 @@ CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, 
     m_new->setFont(font);
     m_new->installEventFilter(this);
     layout->addWidget(m_new);
+    // A device text is one line of a few dozen characters: boxes about fifty characters wide
+    // and three lines high hold it, wrapped when long, without leaving the dialog mostly empty.
+    const QFontMetrics metrics(font);
+    for (QPlainTextEdit* box : {m_original, m_new}) {
+        const int margins = 2 * (box->frameWidth() + int(box->document()->documentMargin()));
+        box->setFixedHeight(kBoxLines * metrics.lineSpacing() + margins);
+        box->setMinimumWidth(kBoxColumns * metrics.averageCharWidth() + margins);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTextEditDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTextEditDlg::reject);

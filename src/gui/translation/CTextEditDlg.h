@@ -18,6 +18,8 @@ class CTextEditDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 210;
+    static constexpr int kBoxLines = 3;
+    static constexpr int kBoxColumns = 50;
 
     CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
                  QWidget* parent = nullptr);
