@@ -5,9 +5,9 @@
 // the first page of the parameter listing, printed to PDF and rasterised with pdftoppm; the
 // report editor with its item dialog (also on a value-as-text item), advanced options and
 // options dialogs, the register browser after a register with instances was picked, the display
-// editor with an item in each font and its item dialog; the
-// equation set editor with a small set, its line and options dialogs; a translation window with a few
-// translated texts, a row selected; the terminal window after a short macro has run on the
+// editor with an item in each font and its item dialog; the equation set editor with a small
+// set, its line and options dialogs; a translation window with a few translated texts, a row
+// selected, with its edit and options dialogs; the terminal window after a short macro has run on the
 // device; the communications setup and port settings dialogs; the progress window of an
 // operation part-way through, a dump's backup step and the question after it; the comparison with the device after three program codes of the
 // document were changed, and the change history after two of them were written.
@@ -68,8 +68,13 @@
 #include "history/SelectiveWrite.h"
 #include "terminal/CEmulatorFrame.h"
 #include "terminal/CEmulatorView.h"
+#include "translation/CTextEditDlg.h"
 #include "translation/CTransFrame.h"
+#include "translation/CTransOptions.h"
 #include "translation/CTransView.h"
+#include "CTranslation.h"
+#include "LiteralTable.h"
+#include "TranslationCharset.h"
 #include "views/CDirectoryTreeView.h"
 #include "app/DocumentTypes.h"
 #include "report/CDisplayFrame.h"
@@ -583,13 +588,22 @@ int main(int argc, char** argv)
                      {4, "Druck läuft"},           {5, "Nicht berechtigt"},   {6, "ENTER wenn fertig"},
                      {7, "Keine Rezepte"},         {11, "START wenn bereit"}, {12, "Lokaler Start gesperrt"},
                      {14, "Chargengröße"},         {16, "START drücken"}};
+        CTranslation& doc = translation->Document();
         for (const auto& t : texts)
-            translation->Document().SetTranslation(t.row, QString::fromUtf8(t.text).toLatin1());
+            doc.SetTranslation(t.row, TranslationCharset::FromUnicode(doc.Charset(), QString::fromUtf8(t.text)).value_or(QByteArray()));
         translation->TransView()->Refill();
         translation->TransView()->selectRow(12);
-        translation->Document().SetModifiedFlag(false);
+        doc.SetModifiedFlag(false);
         translation->resize(640, 420);
         Save(*translation, out.filePath(QStringLiteral("translation-window.png")));
+
+        CTextEditDlg edit(LiteralText(14), doc.TranslationText(14), doc.Charset(), translation->TransView()->font(),
+                          translation);
+        Save(edit, out.filePath(QStringLiteral("translation-edit.png")));
+        edit.hide();
+        CTransOptions options(doc.NameText(), doc.Charset(), translation);
+        Save(options, out.filePath(QStringLiteral("translation-options.png")));
+        options.hide();
     } else {
         ++g_failures;
     }

@@ -122,8 +122,8 @@ int LangNew(const QStringList& args, CliContext& ctx)
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The translation's name (at most 42 characters)."),
                                   QStringLiteral("N"));
     const QCommandLineOption charset(QStringLiteral("charset"),
-                                     QStringLiteral("Character set: 0 Latin-1 (default), 1 code page 866, 2 code page "
-                                                    "1251, 3 code page 1250, 4 code page 1253."),
+                                     QStringLiteral("Character set: 0 code page 852 (default), 1 code page 866, 2 code "
+                                                    "page 1251, 3 code page 1250, 4 code page 1253."),
                                      QStringLiteral("N"));
     parser.addOptions({name, charset});
     parser.addPositionalArgument(QStringLiteral("FILE.LGF"), QStringLiteral("The file to create."));
@@ -377,9 +377,10 @@ int LangSend(const QStringList& args, CliContext& ctx)
     TranslationTransfer transfer(ui);
     transfer.SetFtpPort(command.port);
     transfer.SetImagePath(folder.filePath(QStringLiteral("LANGUAGE.CFG")));
+    // The transfer tells its end through the console's messages on stderr, as the report,
+    // display and equation sends do; stdout stays for data.
     switch (transfer.Dump(doc, connection)) {
     case TranslationTransfer::Outcome::Done:
-        ctx.out << "Translation transfer to Corvantix.net complete.\n";
         return ExitOk;
     case TranslationTransfer::Outcome::Stopped:
     case TranslationTransfer::Outcome::Failed:

@@ -63,6 +63,10 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
     } refusals[] = {
         {{QStringLiteral("set"), lgf, QStringLiteral("13"), QStringLiteral("Grüße")}, 1,
          "translation 13: the character \"ü\" (U+00FC) cannot be stored in code page 866 (DOS Cyrillic)"},
+        {{QStringLiteral("set"), lgf, QStringLiteral("13"), QStringLiteral("Zeile 1\nZeile 2")}, 1,
+         "translation 13: the control character U+000A (a line break) is not allowed in a translation"},
+        {{QStringLiteral("new"), dir.filePath(QStringLiteral("x.LGF")), QStringLiteral("--name"), QStringLiteral("a\tb")}, 1,
+         "the name: the control character U+0009 is not allowed in a translation"},
         {{QStringLiteral("set"), lgf, QStringLiteral("1581"), QStringLiteral("x")}, 2, "INDEX must be a literal number 0..1580"},
         {{QStringLiteral("set"), dir.filePath(QStringLiteral("none.LGF")), QStringLiteral("1"), QStringLiteral("x")}, 2,
          "no such file"},
@@ -154,7 +158,9 @@ TEST(LangCliTest, SendAndFetchThroughTheSimulator)
     Quarrant({QStringLiteral("lang"), QStringLiteral("set"), lgf, QStringLiteral("5"), QStringLiteral("Nicht berechtigt")});
     r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("send"), lgf} + device);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(r.OutText(), QStringLiteral("Translation transfer to Corvantix.net complete.\n"));
+    // The final message once, on stderr as every send reports; nothing on stdout.
+    EXPECT_EQ(r.err.count(QStringLiteral("Translation transfer to Corvantix.net complete.")), 1) << qPrintable(r.err);
+    EXPECT_EQ(r.OutText(), QString());
     const QByteArray onDevice = ReadAll(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
     TranslationImage::Contents contents;
     ASSERT_EQ(TranslationImage::Parse(QByteArrayView(onDevice), &contents), TranslationImage::ParseError::None);

@@ -1,7 +1,8 @@
 // Cancel in the progress window, clicked with the mouse through the window system (as a user's
 // click arrives: at the window first, then at the button), while an operation holds back the
 // input of other windows: a Read All against a slow simulator stops after the program code it
-// was reading when Cancel was clicked, as the simulator's exchange log shows.
+// was reading when Cancel was clicked, as the simulator's exchange log shows. A transfer's
+// own progress dialog keeps its input meanwhile.
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
@@ -9,6 +10,7 @@
 #include "app/CMainFrame.h"
 #include "app/CquillTrakApp.h"
 #include "dialogs/CProgressWnd.h"
+#include "transfer/CProgressDlg.h"
 
 #include "DocumentCommand.h"
 
@@ -50,6 +52,30 @@ TEST(ProgressCancelTest, AClickOnCancelPassesWhileOtherInputIsHeld)
     for (int i = 0; i < 100 && !wnd.IsCancelled(); ++i)
         wnd.PollCancel(true, true);
     EXPECT_TRUE(wnd.IsCancelled());
+}
+
+// A transfer's own progress dialog runs beside a progress window that waits for it: its Cancel
+// reaches it while the window holds back other input, and does not cancel the window.
+TEST(ProgressCancelTest, ATransferDialogsCancelPassesWhileOtherInputIsHeld)
+{
+    EnsureGuiApp();
+    CProgressWnd wnd(nullptr, QStringLiteral("Reading Translation..."));
+    wnd.show();
+    CProgressDlg transfer;
+    transfer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wnd));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&transfer));
+    bool requested = false;
+    QObject::connect(&transfer, &CProgressDlg::CancelRequested, [&requested] { requested = true; });
+    QTimer::singleShot(0, &transfer, [&transfer] {
+        QPushButton* button = transfer.CancelButton();
+        QTest::mouseClick(transfer.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapTo(&transfer, button->rect().center()));
+    });
+    for (int i = 0; i < 100 && !requested; ++i)
+        wnd.PollCancel(true, true);
+    EXPECT_TRUE(requested);
+    EXPECT_FALSE(wnd.IsCancelled());
 }
 
 TEST(ProgressCancelTest, ClickingCancelStopsReadAllAfterTheCurrentCode)

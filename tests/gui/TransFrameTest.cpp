@@ -21,9 +21,11 @@
 #include "CFileHeader.h"
 #include "CountedStringArray.h"
 #include "LiteralTable.h"
+#include "TranslationImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -32,10 +34,45 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+// Logs when the progress window opens and closes, and whether it is up when each transfer
+// status word is shown; "Cancel" is pressed once a given word has been shown.
+class ProgressLogUi : public ScriptedUserInterface {
+public:
+    QStringList log;
+    QString cancelAt;
+
+    void ProgressBegin(const QString& title, const QString& text, int lower, int upper) override
+    {
+        ScriptedUserInterface::ProgressBegin(title, text, lower, upper);
+        m_open = true;
+        log << QStringLiteral("open: ") + text;
+    }
+    void ProgressEnd() override
+    {
+        m_open = false;
+        log << QStringLiteral("close");
+    }
+    bool ProgressCancelled() override { return m_cancelled; }
+    void SetStatusText(int pane, const QString& text) override
+    {
+        ScriptedUserInterface::SetStatusText(pane, text);
+        if (!text.contains(QStringLiteral("transfer status")))
+            return;
+        log << text + (m_open ? QStringLiteral(" (window up)") : QString());
+        if (!cancelAt.isEmpty() && text.endsWith(cancelAt))
+            m_cancelled = true;
+    }
+
+private:
+    bool m_open = false;
+    bool m_cancelled = false;
+};
 
 class TransFrameTest : public ::testing::Test {
 protected:
@@ -120,9 +157,65 @@ TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
     });
     view->EditRow(14);
     EXPECT_EQ(warning, QStringLiteral("The new text cannot be stored: the character \"П\" (U+041F) cannot be stored in "
-                                      "Latin-1."));
+                                      "code page 852 (DOS Central Europe)."));
     EXPECT_TRUE(frame->Document().Translation(14).isEmpty());
     EXPECT_FALSE(frame->IsModified());
+}
+
+// A device text is one line: Enter in "New Text:" accepts the edit and Tab leaves the box,
+// neither types a control character; a pasted line break is refused with a message.
+TEST_F(TransFrameTest, EnterInTheNewTextAcceptsTheEdit)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    CTransView* view = frame->TransView();
+    const struct {
+        const char* name;
+        bool tabFirst;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Return", false, Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", false, Qt::Key_Enter, Qt::KeypadModifier},
+        {"Shift+Return", false, Qt::Key_Return, Qt::ShiftModifier},
+        {"Tab, then Return", true, Qt::Key_Return, Qt::NoModifier},
+    };
+    int row = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool leftOpen = false;
+        DriveNextModal<CTextEditDlg>([&c, &leftOpen](CTextEditDlg& dlg) {
+            QTest::keyClicks(dlg.NewTextBox(), QStringLiteral("Start"));
+            if (c.tabFirst)
+                QTest::keyClick(dlg.NewTextBox(), Qt::Key_Tab);
+            QTest::keyClick(dlg.NewTextBox(), c.key, c.modifiers);
+            // A dialog that took the key as text is still open: close it so the test goes on.
+            QTimer::singleShot(0, &dlg, [&dlg, &leftOpen] {
+                leftOpen = dlg.isVisible();
+                if (leftOpen)
+                    dlg.reject();
+            });
+        });
+        view->EditRow(row);
+        EXPECT_FALSE(leftOpen);
+        EXPECT_EQ(frame->Document().Translation(row), QByteArray("Start"));
+        ++row;
+    }
+
+    QString warning;
+    DriveNextModal<CTextEditDlg>([&warning](CTextEditDlg& dlg) {
+        dlg.NewTextBox()->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+        DriveNextModal<QMessageBox>([&warning, &dlg](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+            QTimer::singleShot(0, &dlg, [&dlg] { dlg.reject(); });
+        });
+        dlg.accept();
+    });
+    view->EditRow(30);
+    EXPECT_EQ(warning, QStringLiteral("The new text cannot be stored: the control character U+000A (a line break) is not "
+                                      "allowed in a translation."));
+    EXPECT_TRUE(frame->Document().Translation(30).isEmpty());
 }
 
 TEST_F(TransFrameTest, OptionsChangeNameCharacterSetAndFont)
@@ -293,5 +386,69 @@ TEST_F(TransFrameTest, DumpAndReadThroughAConfigurationOnTheSimulator)
     frame->Command(CTransFrame::kReadCommand)->trigger();
     EXPECT_EQ(ui.messages.back().text, QStringLiteral("CRC of returned translation does not match expected value."));
     EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    config->Document().SetModifiedFlag(false);
+}
+
+// Read keeps "Opening FTP Connection to Corvantix ..." up while the connection is opened and
+// the file arrives, and closes it before the texts are processed; its Cancel stops a download
+// that is still trying to connect, with no message and no window.
+TEST_F(TransFrameTest, ReadKeepsItsProgressWindowUpUntilTheDownloadHasEnded)
+{
+    std::vector<ProgressLogUi*> logs;
+    m_app.SetUiFactory([&logs](CDocFrame&) {
+        auto ui = std::make_unique<ProgressLogUi>();
+        ui->accessCode = QStringLiteral("1234");
+        logs.push_back(ui.get());
+        return ui;
+    });
+    SimProcess sim;
+    const QString root = sim.TempPath(QStringLiteral("ftp"));
+    const std::optional<DeviceAddress> address = sim.StartForAddress(
+        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
+    ASSERT_TRUE(address);
+    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
+    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
+    struct Restore {
+        QSettings& s;
+        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
+    } restore{settings};
+    CTranslation onDevice;
+    onDevice.SetTranslation(3, "Bitte warten");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/CONFIG")));
+    {
+        QFile image(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write(*TranslationImage::Build(onDevice));
+    }
+
+    CMainFrame* config = m_app.NewConfiguration(address);
+    ASSERT_NE(config, nullptr);
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    auto& ui = static_cast<ProgressLogUi&>(frame->Ui());
+    frame->UpdateIdle();
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    ASSERT_EQ(m_app.DefinitionFrames().size(), 2);
+    const QString status = QStringLiteral("translation file transfer status: %1 (window up)");
+    EXPECT_EQ(ui.log, (QStringList{QStringLiteral("open: Opening FTP Connection to Corvantix ..."),
+                                   status.arg(QStringLiteral("Initializing")), status.arg(QStringLiteral("Connecting")),
+                                   status.arg(QStringLiteral("Downloading")), status.arg(QStringLiteral("Finished")),
+                                   QStringLiteral("close"), QStringLiteral("open: Processing translation strings ..."),
+                                   QStringLiteral("close")}));
+
+    // A device whose FTP server does not answer: Cancel while the first attempt is made.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    settings.setValue(QStringLiteral("Network/FtpPort"), closed.serverPort());
+    closed.close();
+    ui.log.clear();
+    ui.messages.clear();
+    ui.cancelAt = QStringLiteral("Connecting");
+    frame->Command(CTransFrame::kReadCommand)->trigger();
+    EXPECT_EQ(m_app.DefinitionFrames().size(), 2);
+    EXPECT_TRUE(ui.messages.empty()) << qPrintable(ui.MessageTexts().join(QLatin1Char('|')));
+    ASSERT_FALSE(ui.log.isEmpty());
+    EXPECT_EQ(ui.log.back(), QStringLiteral("close"));
+    EXPECT_FALSE(ui.log.join(QLatin1Char('|')).contains(QStringLiteral("Retrying"))) << qPrintable(ui.log.join(QLatin1Char('|')));
     config->Document().SetModifiedFlag(false);
 }

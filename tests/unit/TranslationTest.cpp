@@ -14,6 +14,7 @@
 #include "exchange/TranslationExchange.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -414,7 +415,7 @@ TEST(TranslationTest, FillCommandUpperCasesEveryLiteral)
 TEST(TranslationTest, CharsetsRoundTripEveryByteAndRefuseWhatTheyCannotHold)
 {
     QByteArray all;
-    for (int b = 1; b < 256; ++b)
+    for (int b = 0x20; b < 256; ++b)
         all.append(char(b));
     for (int charset = 0; charset <= 5; ++charset) {
         const QString text = TranslationCharset::ToUnicode(charset, all);
@@ -427,9 +428,73 @@ TEST(TranslationTest, CharsetsRoundTripEveryByteAndRefuseWhatTheyCannotHold)
     EXPECT_FALSE(TranslationCharset::FromUnicode(0, QStringLiteral("abПуск"), &bad));
     EXPECT_EQ(bad, 2);
     EXPECT_FALSE(TranslationCharset::FromUnicode(1, QStringLiteral("é"), &bad));
-    EXPECT_FALSE(TranslationCharset::FromUnicode(0, QString(QChar(0)) + QStringLiteral("x"), &bad));
     EXPECT_EQ(TranslationCharset::RefusalText(4, QStringLiteral("aЖ"), 1),
               QStringLiteral("the character \"Ж\" (U+0416) cannot be stored in code page 1253 (Greek)"));
+}
+
+// A device text is one line of display characters: control characters are refused in every
+// set, whatever way they come in (a typed or pasted line break, a tab, a NUL).
+TEST(TranslationTest, ControlCharactersAreRefusedInEverySet)
+{
+    const struct {
+        QString text;
+        int position;
+        QString refusal;
+    } cases[] = {
+        {QStringLiteral("Zeile 1\nZeile 2"), 7,
+         QStringLiteral("the control character U+000A (a line break) is not allowed in a translation")},
+        {QStringLiteral("Ende\r"), 4, QStringLiteral("the control character U+000D (a line break) is not allowed in a translation")},
+        {QStringLiteral("a\tb"), 1, QStringLiteral("the control character U+0009 is not allowed in a translation")},
+        {QString(QChar(0)) + QStringLiteral("x"), 0, QStringLiteral("the control character U+0000 is not allowed in a translation")},
+        {QStringLiteral("x\x01"), 1, QStringLiteral("the control character U+0001 is not allowed in a translation")},
+        {QStringLiteral("\x1F"), 0, QStringLiteral("the control character U+001F is not allowed in a translation")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.refusal));
+        for (const int32_t charset : {0, 1, 4, 7}) {
+            int bad = -1;
+            EXPECT_FALSE(TranslationCharset::FromUnicode(charset, c.text, &bad)) << charset;
+            EXPECT_EQ(bad, c.position);
+            EXPECT_EQ(TranslationCharset::RefusalText(charset, c.text, bad), c.refusal);
+        }
+    }
+    EXPECT_EQ(TranslationCharset::FromUnicode(0, QStringLiteral(" ~")), std::optional<QByteArray>(" ~"));
+}
+
+// Set 0 is code page 852: its 128 upper characters are all different, its letters land on
+// their DOS bytes both ways, and a set number without a table of its own stays Latin-1.
+TEST(TranslationTest, SetZeroIsCodePage852)
+{
+    QByteArray upper;
+    for (int b = 0x80; b < 0x100; ++b)
+        upper.append(char(b));
+    const QString decoded = TranslationCharset::ToUnicode(0, upper);
+    EXPECT_EQ(QSet<QChar>(decoded.begin(), decoded.end()).size(), 128);
+
+    const struct {
+        const char* text; // UTF-8
+        int32_t charset;
+        QByteArray bytes;
+    } cases[] = {
+        {"Ł", 0, "\x9D"},  {"ó", 0, "\xA2"},  {"ź", 0, "\xAB"},  {"ü", 0, "\x81"},  {"ß", 0, "\xE1"},
+        {"Ç", 0, "\x80"},  {"ő", 0, "\x8B"},  {"č", 0, "\x9F"},  {"Ž", 0, "\xA6"},  {"ę", 0, "\xA9"},
+        {"░", 0, "\xB0"},  {"Ď", 0, "\xD2"},  {"Ó", 0, "\xE0"},  {"ű", 0, "\xFB"},  {"\u00A0", 0, "\xFF"},
+        {"Grüße", 0, "Gr\x81\xE1" "e"},
+        {"Łódź", 0, "\x9D\xA2" "d\xAB"},
+        {"Grüße", 7, "Gr\xFC\xDF" "e"}, // no table: Latin-1
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TranslationCharset::FromUnicode(c.charset, text), std::optional<QByteArray>(c.bytes));
+        EXPECT_EQ(TranslationCharset::ToUnicode(c.charset, c.bytes), text);
+    }
+
+    // Latin-1 letters that code page 852 lacks are refused, naming the set.
+    int bad = -1;
+    EXPECT_FALSE(TranslationCharset::FromUnicode(0, QStringLiteral("Señor"), &bad));
+    EXPECT_EQ(TranslationCharset::RefusalText(0, QStringLiteral("Señor"), bad),
+              QStringLiteral("the character \"ñ\" (U+00F1) cannot be stored in code page 852 (DOS Central Europe)"));
 }
 
 class TranslationExchangeTest : public testing::TestWithParam<TranslationExchange::Format> {};
@@ -437,7 +502,7 @@ class TranslationExchangeTest : public testing::TestWithParam<TranslationExchang
 TEST_P(TranslationExchangeTest, ExportThenImportGivesTheSameBytes)
 {
     CTranslation doc = SampleDocument();
-    doc.SetTranslation(7, "two\nlines\tand \\ backslash \x01");
+    doc.SetTranslation(7, "\"quoted\" and \\ backslash");
     doc.SetTranslation(8, "  blanks kept  ");
     const QByteArray exported = TranslationExchange::Export(doc, GetParam());
     CTranslation fresh;
@@ -463,7 +528,12 @@ TEST_P(TranslationExchangeTest, RefusalsNameTheLineAndChangeNothing)
         QString error;
     } cases[] = {
         {file(12, LiteralText(12), QStringLiteral("Пуск")),
-         QStringLiteral("line %1: index 12: the character \"П\" (U+041F) cannot be stored in Latin-1").arg(line)},
+         QStringLiteral("line %1: index 12: the character \"П\" (U+041F) cannot be stored in code page 852 (DOS "
+                        "Central Europe)")
+             .arg(line)},
+        {file(12, LiteralText(12), csv ? QStringLiteral("Zeile 1\nZeile 2") : QStringLiteral("Zeile 1\\nZeile 2")),
+         QStringLiteral("line %1: index 12: the control character U+000A (a line break) is not allowed in a translation")
+             .arg(line)},
         {file(1581, LiteralText(1581), QStringLiteral("x")), QStringLiteral("line %1: \"1581\" is not a literal index 0..1580").arg(line)},
         {file(12, LiteralText(13), QStringLiteral("x")),
          QStringLiteral("line %1: the original text does not match literal 12 \"%2\"").arg(line).arg(LiteralText(12))},

@@ -116,6 +116,8 @@ bool DefinitionTransfer::Run(Direction direction, const Request& request)
     while (!m_thread->WaitTransferFinished(kPollMs)) {
         showWords();
         m_ui.Pump();
+        if (m_cancelCheck && m_cancelCheck())
+            m_thread->Cancel();
     }
     m_thread->wait();
     showWords();

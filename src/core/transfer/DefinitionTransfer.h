@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class UserInterface;
 
 class DefinitionTransfer : public QObject {
@@ -47,6 +49,10 @@ public:
 
     bool IsRunning() const { return m_thread != nullptr; }
     void Cancel();
+    // Asked each time a synchronous run looks at its thread; true cancels the transfer (the
+    // Cancel of a progress window that the caller keeps up while Run waits).
+    using CancelCheck = std::function<bool()>;
+    void SetCancelCheck(CancelCheck check) { m_cancelCheck = std::move(check); }
 
     // The result of the last transfer.
     bool Failed() const { return m_failed; }
@@ -74,6 +80,7 @@ private:
     bool m_failed = false;
     bool m_cancelled = false;
     QString m_message;
+    CancelCheck m_cancelCheck;
     // Status words a synchronous run receives on the worker thread.
     QMutex m_wordsMutex;
     QStringList m_words;

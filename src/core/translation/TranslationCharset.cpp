@@ -1,5 +1,5 @@
-// Conversion tables of the translation character sets: the Unicode character of each byte
-// 0x80 to 0xFF of every code page with a table. Bytes that a code page leaves undefined keep a
+// Conversion tables of the translation character sets: the name and the Unicode character of
+// each byte 0x80 to 0xFF of every code page with a table. Bytes that a code page leaves undefined keep a
 // character of their own (a C1 control, or U+F7xx where that is taken) so they survive a
 // round trip through text.
 #include "TranslationCharset.h"
@@ -9,12 +9,38 @@
 
 namespace {
 
+// Characters below this are control characters: the device's texts hold none of them (a NUL
+// would end a text early in the device image and shift every later one).
+constexpr char16_t kFirstShown = 0x20;
+
 using UpperHalf = std::array<char16_t, 128>;
 
-// Sets 1 to 4, in order.
-const UpperHalf kTables[] = {
-    // Code page 866
-    {{
+struct Charset {
+    int32_t number;
+    const char* name; // as people know it
+    UpperHalf upper;  // the characters of bytes 0x80 to 0xFF
+};
+
+const Charset kCharsets[] = {
+    {0, "code page 852 (DOS Central Europe)", {{
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
+        0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
+        0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
+        0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,
+        0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,
+        0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,
+        0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,
+        0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,
+        0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,
+        0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+        0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,
+        0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,
+        0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
+        0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
+        0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
+        0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
+    }}},
+    {1, "code page 866 (DOS Cyrillic)", {{
         0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
         0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
         0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
@@ -31,9 +57,8 @@ const UpperHalf kTables[] = {
         0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
         0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
         0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
-    }},
-    // Code page 1251
-    {{
+    }}},
+    {2, "code page 1251 (Cyrillic)", {{
         0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
         0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
         0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -50,9 +75,8 @@ const UpperHalf kTables[] = {
         0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
         0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
         0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
-    }},
-    // Code page 1250
-    {{
+    }}},
+    {3, "code page 1250 (Central Europe)", {{
         0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
         0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -69,9 +93,8 @@ const UpperHalf kTables[] = {
         0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
         0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
         0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
-    }},
-    // Code page 1253
-    {{
+    }}},
+    {4, "code page 1253 (Greek)", {{
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
         0x0088, 0x2030, 0x008A, 0x2039, 0x008C, 0x008D, 0x008E, 0x008F,
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -88,13 +111,15 @@ const UpperHalf kTables[] = {
         0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF,
         0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,
         0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x00FF,
-    }},
+    }}},
 };
 
-const UpperHalf* TableOf(int32_t charset)
+const Charset* CharsetOf(int32_t number)
 {
-    if (charset >= 1 && charset <= int32_t(std::size(kTables)))
-        return &kTables[charset - 1];
+    for (const Charset& c : kCharsets) {
+        if (c.number == number)
+            return &c;
+    }
     return nullptr; // Latin-1
 }
 
@@ -102,31 +127,31 @@ const UpperHalf* TableOf(int32_t charset)
 
 QString TranslationCharset::ToUnicode(int32_t charset, const QByteArray& bytes)
 {
-    const UpperHalf* table = TableOf(charset);
+    const Charset* set = CharsetOf(charset);
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
         const uint8_t b = uint8_t(c);
-        text.append(QChar(b < 0x80 || !table ? char16_t(b) : (*table)[b - 0x80]));
+        text.append(QChar(b < 0x80 || !set ? char16_t(b) : set->upper[b - 0x80]));
     }
     return text;
 }
 
 std::optional<QByteArray> TranslationCharset::FromUnicode(int32_t charset, const QString& text, int* badPosition)
 {
-    const UpperHalf* table = TableOf(charset);
+    const Charset* set = CharsetOf(charset);
     QByteArray bytes;
     bytes.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         int byte = -1;
-        if (u != 0 && u < 0x80)
+        if (u >= kFirstShown && u < 0x80)
             byte = u;
-        else if (u >= 0x80 && !table && u <= 0xFF)
+        else if (u >= 0x80 && !set && u <= 0xFF)
             byte = u;
-        else if (u >= 0x80 && table) {
+        else if (u >= 0x80 && set) {
             for (int k = 0; k < 128; ++k) {
-                if ((*table)[k] == u) {
+                if (set->upper[k] == u) {
                     byte = 0x80 + k;
                     break;
                 }
@@ -144,19 +169,19 @@ std::optional<QByteArray> TranslationCharset::FromUnicode(int32_t charset, const
 
 QString TranslationCharset::Name(int32_t charset)
 {
-    switch (charset) {
-    case 1: return QStringLiteral("code page 866 (DOS Cyrillic)");
-    case 2: return QStringLiteral("code page 1251 (Cyrillic)");
-    case 3: return QStringLiteral("code page 1250 (Central Europe)");
-    case 4: return QStringLiteral("code page 1253 (Greek)");
-    default: return QStringLiteral("Latin-1");
-    }
+    const Charset* set = CharsetOf(charset);
+    return set ? QString::fromLatin1(set->name) : QStringLiteral("Latin-1");
 }
 
 QString TranslationCharset::RefusalText(int32_t charset, const QString& text, int badPosition)
 {
     const QChar c = badPosition >= 0 && badPosition < text.size() ? text[badPosition] : QChar();
+    const QString code = QStringLiteral("U+%1").arg(QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+    if (c.unicode() < kFirstShown) {
+        const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        return QStringLiteral("the control character %1%2 is not allowed in a translation")
+            .arg(code, lineBreak ? QStringLiteral(" (a line break)") : QString());
+    }
     const QString shown = c.isPrint() ? QString(c) : QString();
-    return QStringLiteral("the character \"%1\" (U+%2) cannot be stored in %3")
-        .arg(shown, QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper(), Name(charset));
+    return QStringLiteral("the character \"%1\" (%2) cannot be stored in %3").arg(shown, code, Name(charset));
 }

@@ -23,27 +23,6 @@ const QString kRemoteFile = QStringLiteral("CONFIG/LANGUAGE.CFG");
 constexpr qint64 kExpectedReadSize = 65535;
 std::atomic<bool> s_readInProgress{false};
 
-// Closes the progress window whatever path leaves a command.
-class ProgressWindow {
-public:
-    ProgressWindow(UserInterface& ui, const QString& title, const QString& text)
-        : m_ui(ui)
-    {
-        m_ui.ProgressBegin(title, text, 0, CTranslation::kShownCount);
-    }
-    ~ProgressWindow() { Close(); }
-    void Close()
-    {
-        if (m_open)
-            m_ui.ProgressEnd();
-        m_open = false;
-    }
-
-private:
-    UserInterface& m_ui;
-    bool m_open = true;
-};
-
 // One text done: advance the bar, let the window work, report Cancel.
 TranslationImage::TextStep ProgressStep(UserInterface& ui)
 {
@@ -55,6 +34,29 @@ TranslationImage::TextStep ProgressStep(UserInterface& ui)
 }
 
 } // namespace
+
+class TranslationTransfer::ProgressWindow {
+public:
+    ProgressWindow(UserInterface& ui, const QString& title, const QString& text)
+        : m_ui(ui)
+    {
+        m_ui.ProgressBegin(title, text, 0, CTranslation::kShownCount);
+    }
+    ~ProgressWindow() { Close(); }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+    bool Cancelled() { return m_open && m_ui.ProgressCancelled(); }
+    void Close()
+    {
+        if (m_open)
+            m_ui.ProgressEnd();
+        m_open = false;
+    }
+
+private:
+    UserInterface& m_ui;
+    bool m_open = true;
+};
 
 TranslationTransfer::TranslationTransfer(UserInterface& ui)
     : m_ui(ui)
@@ -137,22 +139,23 @@ TranslationTransfer::Outcome TranslationTransfer::Read(CTranslation& target, Dev
     if (!accessCode)
         return Outcome::Stopped;
 
-    {
-        ProgressWindow progress(m_ui, QStringLiteral("Reading Translation..."),
-                                QStringLiteral("Opening FTP Connection to Corvantix ..."));
-        m_ui.Pump();
-        if (m_ui.ProgressCancelled())
-            return Outcome::Stopped;
-    }
+    // The window stays up while the connection is opened and the file arrives.
+    ProgressWindow progress(m_ui, QStringLiteral("Reading Translation..."),
+                            QStringLiteral("Opening FTP Connection to Corvantix ..."));
+    m_ui.Pump();
+    if (progress.Cancelled())
+        return Outcome::Stopped;
     QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("quarrant-translation-XXXXXX.CFG")));
     if (!temporary.open()) {
+        progress.Close();
         m_ui.MessageBox(QStringLiteral("Cannot create temporary file"));
         return Outcome::Failed;
     }
     temporary.close(); // the thread writes it; the object removes it on every path
     const QString localPath = temporary.fileName();
 
-    if (const Outcome read = Transfer(false, *connection, *accessCode, localPath, QStringLiteral("Error retrieving translation"));
+    if (const Outcome read = Transfer(false, *connection, *accessCode, localPath,
+                                      QStringLiteral("Error retrieving translation"), &progress);
         read != Outcome::Done)
         return read;
     return ProcessImage(localPath, target) ? Outcome::Done : Outcome::Failed;
@@ -160,11 +163,13 @@ TranslationTransfer::Outcome TranslationTransfer::Read(CTranslation& target, Dev
 
 TranslationTransfer::Outcome TranslationTransfer::Transfer(bool upload, DeviceConnection& connection,
                                                           const QString& accessCode, const QString& localPath,
-                                                          const QString& failureCaption)
+                                                          const QString& failureCaption, ProgressWindow* progress)
 {
     DefinitionTransfer transfer(m_ui);
     if (m_hook)
         QObject::connect(&transfer, &DefinitionTransfer::ThreadCreated, &transfer, m_hook, Qt::DirectConnection);
+    if (progress)
+        transfer.SetCancelCheck([progress] { return progress->Cancelled(); });
     DefinitionTransfer::Request request;
     request.host = HostTextOf(connection.Document().deviceAddress);
     request.ftpPort = m_ftpPort;
@@ -173,7 +178,11 @@ TranslationTransfer::Outcome TranslationTransfer::Transfer(bool upload, DeviceCo
     request.localPath = localPath;
     request.statusName = QStringLiteral("translation file");
     request.expectedSize = upload ? 0 : kExpectedReadSize;
-    if (transfer.Run(upload ? DefinitionTransfer::Direction::Upload : DefinitionTransfer::Direction::Download, request))
+    const bool done =
+        transfer.Run(upload ? DefinitionTransfer::Direction::Upload : DefinitionTransfer::Direction::Download, request);
+    if (progress)
+        progress->Close();
+    if (done)
         return Outcome::Done;
     if (!transfer.Failed())
         return Outcome::Stopped; // cancelled

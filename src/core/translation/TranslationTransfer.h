@@ -7,6 +7,9 @@
 // runs the firmware revision whose literal table the translation follows, and the access code
 // was given. A read fills its target only when the whole image arrived, parsed and passed its
 // CRC; the downloaded temporary file is removed on every path. Only one read runs at a time.
+// A read's progress window ("Opening FTP Connection to Corvantix ...") stays up from before
+// the connection until the download has ended, and its Cancel stops the download; a dump's
+// closes before its upload starts.
 #pragma once
 
 #include <QString>
@@ -43,12 +46,17 @@ public:
     static bool ReadInProgress();
 
 private:
+    // The progress window of a command, closed on whatever path leaves it.
+    class ProgressWindow;
+
     // The checks the commands share: a network link and the required firmware revision.
     bool DeviceUsable(DeviceConnection* connection);
     // Runs one transfer of "CONFIG/LANGUAGE.CFG" to its end: Done, Failed (reported with the
-    // caption given) or Stopped (cancelled).
+    // caption given) or Stopped (cancelled). A progress window given stays up while the
+    // transfer runs, its Cancel cancels it, and it is closed when the transfer has ended,
+    // before any message.
     Outcome Transfer(bool upload, DeviceConnection& connection, const QString& accessCode, const QString& localPath,
-                  const QString& failureCaption);
+                     const QString& failureCaption, ProgressWindow* progress = nullptr);
     // Processes a downloaded image file into target.
     bool ProcessImage(const QString& path, CTranslation& target);
 

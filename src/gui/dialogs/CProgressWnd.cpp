@@ -170,8 +170,16 @@ bool CProgressWnd::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel: {
         // Input reaches the window system's window first and is handed on to the widget
         // under it from there: both must pass for a click on Cancel to arrive.
-        auto* w = qobject_cast<QWidget*>(watched);
-        if ((w && w->window() == this) || (watched->isWindowType() && watched == static_cast<QObject*>(windowHandle())))
+        QWidget* target = nullptr;
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            target = w->window();
+        } else if (watched->isWindowType()) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (static_cast<QObject*>(top->windowHandle()) == watched)
+                    target = top;
+            }
+        }
+        if (target && (target == this || target->property(kKeepsInput).toBool()))
             return false;
         // Escape goes to the progress window, whatever had the focus.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

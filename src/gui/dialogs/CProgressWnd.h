@@ -17,6 +17,8 @@ class QPushButton;
 class CProgressWnd : public QWidget {
     Q_OBJECT
 public:
+    static constexpr const char* kKeepsInput = "keepsInputWhileHeld";
+
     explicit CProgressWnd(QWidget* parent = nullptr, const QString& title = QString(), bool smooth = false);
     ~CProgressWnd() override;
 
@@ -29,7 +31,8 @@ public:
     int MoveBar(int position);
     int StepBar() { return MoveBar(m_position + m_step); }
     // Processes waiting events. With cancelOnEscape an Escape key cancels; with holdOtherInput
-    // input meant for other windows is dropped meanwhile.
+    // input meant for other windows is dropped meanwhile, except for windows whose property
+    // kKeepsInput is true (a transfer's own progress dialog, whose Cancel must still work).
     void PollCancel(bool cancelOnEscape = false, bool holdOtherInput = false);
     bool IsCancelled() const { return m_cancelled; }
     void Cancel() { m_cancelled = true; }

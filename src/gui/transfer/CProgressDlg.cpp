@@ -2,6 +2,7 @@
 #include "transfer/CProgressDlg.h"
 
 #include "CTransferThread.h"
+#include "dialogs/CProgressWnd.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,9 @@
 CProgressDlg::CProgressDlg(QWidget* parent) : QDialog(parent)
 {
     setModal(false);
+    // The transfer runs beside the operation that started it: a progress window that holds
+    // other input while it waits lets this dialog's Cancel through.
+    setProperty(CProgressWnd::kKeepsInput, true);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextFormat(Qt::PlainText);

@@ -4,6 +4,8 @@
 // follows the thread's progress signals, which reach it queued: it opens when the transfer
 // starts and closes when the thread tidies up. It shows no animation.
 //
+// Its Cancel works even while a progress window holds back the input of other windows.
+//
 // Invariants: a percentage other than 100 is shown modulo 100 (a download larger than expected
 // goes past 100 and starts again at 0); the title is set only when its text changes. Cancel
 // sets the followed thread's cancel flag and leaves the dialog open until the thread ends it;

@@ -4,9 +4,12 @@
 #include "TranslationCharset.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, int32_t charset, const QFont& font,
@@ -21,12 +24,23 @@ CTextEditDlg::CTextEditDlg(const QString& original, const QString& translation, 
     layout->addWidget(new QLabel(QStringLiteral("Original Text:"), this));
     m_original = new QPlainTextEdit(original, this);
     m_original->setReadOnly(true);
+    m_original->setTabChangesFocus(true);
     m_original->setFont(font);
     layout->addWidget(m_original);
     layout->addWidget(new QLabel(QStringLiteral("New Text:"), this));
     m_new = new QPlainTextEdit(translation, this);
+    m_new->setTabChangesFocus(true);
     m_new->setFont(font);
+    m_new->installEventFilter(this);
     layout->addWidget(m_new);
+    // A device text is one line of a few dozen characters: boxes about fifty characters wide
+    // and three lines high hold it, wrapped when long, without leaving the dialog mostly empty.
+    const QFontMetrics metrics(font);
+    for (QPlainTextEdit* box : {m_original, m_new}) {
+        const int margins = 2 * (box->frameWidth() + int(box->document()->documentMargin()));
+        box->setFixedHeight(kBoxLines * metrics.lineSpacing() + margins);
+        box->setMinimumWidth(kBoxColumns * metrics.averageCharWidth() + margins);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CTextEditDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CTextEditDlg::reject);
@@ -51,4 +65,17 @@ void CTextEditDlg::accept()
     }
     m_bytes = *bytes;
     QDialog::accept();
+}
+
+bool CTextEditDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box would take Enter (and Shift+Enter) as a line break; here it ends the edit.
+    if (watched == m_new && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
