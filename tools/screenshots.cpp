@@ -461,7 +461,7 @@ void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
     }
     compare->close();
     CChangeHistoryDlg* window = CChangeHistoryDlg::OpenFor(frame);
-    window->resize(window->width(), 260); // the default width
+    window->resize(window->width(), 260); // the width it opens with
     Save(*window, out.filePath(QStringLiteral("change-history.png")));
     window->close();
 }

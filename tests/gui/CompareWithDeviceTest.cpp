@@ -172,6 +172,11 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
     CChangeHistoryDlg* history = CChangeHistoryDlg::FindFor(*frame);
     ASSERT_NE(history, nullptr);
     ChangeHistoryFilter& filter = *history->Filter();
+    // What changed, the outcome, the user and the host show without scrolling.
+    QCoreApplication::processEvents();
+    QTableView& table = *history->Table();
+    EXPECT_LE(table.columnViewportPosition(ChangeHistoryModel::HostColumn) + table.columnWidth(ChangeHistoryModel::HostColumn),
+              table.viewport()->width());
     // Each written code has its value ("PC") recorded, with the value before and after (an
     // option list's with the option's text); the "XC" that set the level the device held
     // already changed nothing and has no row.

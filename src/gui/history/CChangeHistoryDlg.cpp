@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@ CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CMainFrame& owner)
     if (!dialog) {
         dialog = new CChangeHistoryDlg(owner);
         dialog->Refresh();
+        dialog->FitFirstColumns();
         // The frame's own device first, when the history knows it.
         const int own = dialog->m_device->findText(BackupStore::DeviceText(owner.Document()));
         if (own > 0)
@@ -147,6 +149,19 @@ void CChangeHistoryDlg::Refresh()
     m_filter->SetDevice(m_device->currentIndex() <= 0 ? QString() : m_device->currentText());
     m_table->resizeColumnsToContents();
     UpdateButtons();
+}
+
+void CChangeHistoryDlg::FitFirstColumns()
+{
+    // What changed, its outcome and who made it show without scrolling, whatever the font.
+    int needed = m_table->verticalHeader()->isVisible() ? m_table->verticalHeader()->width() : 0;
+    for (int c = 0; c <= ChangeHistoryModel::HostColumn; ++c)
+        needed += m_table->columnWidth(c);
+    needed += 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QMargins margins = layout()->contentsMargins();
+    needed += margins.left() + margins.right();
+    if (needed > width())
+        resize(needed, height());
 }
 
 void CChangeHistoryDlg::UpdateButtons()

@@ -43,6 +43,8 @@ public:
 private:
     explicit CChangeHistoryDlg(CMainFrame& owner);
     void UpdateButtons();
+    // Widens the window, when it opens, so the columns up to the host fit (a large font).
+    void FitFirstColumns();
 
     CMainFrame& m_owner;
     ChangeHistoryModel* m_model = nullptr;
