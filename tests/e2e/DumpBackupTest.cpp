@@ -152,3 +152,33 @@ TEST(DumpBackupTest, TheBackupReadsWhatTheDumpOverwritesAndFollowsItsErrorPolicy
         EXPECT_EQ(run.err.contains(QStringLiteral("the backup lacks")), faulty) << qPrintable(run.err);
     }
 }
+
+// A document that programs nothing in the dump's range: nothing is read or written, the device
+// is logged off, and the command says so with exit 0. Asking for a whole backup and none at
+// once is a usage error.
+TEST(DumpBackupTest, NothingToWriteTakesNoBackupAndSaysSo)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({QStringLiteral("--verbose")})) << qPrintable(sim.Error());
+    CquillTrakDoc doc;
+    Program(doc); // sections A and B only
+    const QString file = sim.TempPath(QStringLiteral("doc.qcf"));
+    ASSERT_TRUE(doc.SaveFile(file));
+    const QStringList dump{QStringLiteral("dump"), file, QStringLiteral("--device"), sim.TcpDevice()};
+    const testsupport::CliRun run = testsupport::RunCli(dump + QStringList{QStringLiteral("--section"), QStringLiteral("11")});
+    const testsupport::CliRun both =
+        testsupport::RunCli(dump + QStringList{QStringLiteral("--full-backup"), QStringLiteral("--no-backup")});
+    sim.Stop();
+
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nothing to write: the document programs no program code in the selected folder")))
+        << qPrintable(run.err);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("backup of the device"))) << qPrintable(run.err);
+    const QStringList commands = SimCommands(sim.Stderr());
+    EXPECT_TRUE(Addresses(commands, QStringLiteral("PV")).isEmpty()) << qPrintable(commands.join(QLatin1Char('|')));
+    EXPECT_TRUE(Addresses(commands, QStringLiteral("PC")).isEmpty()) << qPrintable(commands.join(QLatin1Char('|')));
+    EXPECT_EQ(commands.last(), QStringLiteral("LO"));
+
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_TRUE(both.err.contains(QStringLiteral("--full-backup and --no-backup exclude each other"))) << qPrintable(both.err);
+}

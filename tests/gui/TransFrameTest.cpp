@@ -74,6 +74,21 @@ private:
     bool m_cancelled = false;
 };
 
+// The simulator with its FTP server on a port of its own, which the application's settings
+// name while the object lives.
+struct FtpSimulator {
+    SimProcess sim;
+    QString root = sim.TempPath(QStringLiteral("ftp"));
+    std::optional<DeviceAddress> address =
+        sim.StartForAddress({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
+    QSettings settings{QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid")};
+
+    FtpSimulator() { settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort()); }
+    ~FtpSimulator() { settings.remove(QStringLiteral("Network/FtpPort")); }
+    FtpSimulator(const FtpSimulator&) = delete;
+    FtpSimulator& operator=(const FtpSimulator&) = delete;
+};
+
 class TransFrameTest : public ::testing::Test {
 protected:
     void SetUp() override { UseScriptedUis(m_app, m_uis); }
@@ -340,17 +355,10 @@ TEST_F(TransFrameTest, PrintsAndASecondStartHandsOverASavedFile)
 
 TEST_F(TransFrameTest, DumpAndReadThroughAConfigurationOnTheSimulator)
 {
-    SimProcess sim;
-    const QString root = sim.TempPath(QStringLiteral("ftp"));
-    const std::optional<DeviceAddress> address = sim.StartForAddress(
-        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
-    ASSERT_TRUE(address);
-    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
-    struct Restore {
-        QSettings& s;
-        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
-    } restore{settings};
+    FtpSimulator device;
+    ASSERT_TRUE(device.address) << qPrintable(device.sim.Error());
+    const QString& root = device.root;
+    const std::optional<DeviceAddress>& address = device.address;
 
     CMainFrame* config = m_app.NewConfiguration(address);
     ASSERT_NE(config, nullptr);
@@ -401,17 +409,10 @@ TEST_F(TransFrameTest, ReadKeepsItsProgressWindowUpUntilTheDownloadHasEnded)
         logs.push_back(ui.get());
         return ui;
     });
-    SimProcess sim;
-    const QString root = sim.TempPath(QStringLiteral("ftp"));
-    const std::optional<DeviceAddress> address = sim.StartForAddress(
-        {QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), root});
-    ASSERT_TRUE(address);
-    QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-    settings.setValue(QStringLiteral("Network/FtpPort"), sim.FtpPort());
-    struct Restore {
-        QSettings& s;
-        ~Restore() { s.remove(QStringLiteral("Network/FtpPort")); }
-    } restore{settings};
+    FtpSimulator device;
+    ASSERT_TRUE(device.address) << qPrintable(device.sim.Error());
+    const QString& root = device.root;
+    const std::optional<DeviceAddress>& address = device.address;
     CTranslation onDevice;
     onDevice.SetTranslation(3, "Bitte warten");
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/CONFIG")));
@@ -439,7 +440,7 @@ TEST_F(TransFrameTest, ReadKeepsItsProgressWindowUpUntilTheDownloadHasEnded)
     // A device whose FTP server does not answer: Cancel while the first attempt is made.
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    settings.setValue(QStringLiteral("Network/FtpPort"), closed.serverPort());
+    device.settings.setValue(QStringLiteral("Network/FtpPort"), closed.serverPort());
     closed.close();
     ui.log.clear();
     ui.messages.clear();

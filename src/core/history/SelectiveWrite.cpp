@@ -38,6 +38,18 @@ private:
     ChangeRecorder* m_previous;
 };
 
+// Every program code a dump walks: the whole chain, or the selected folder's.
+std::vector<DBParam*> DumpRange(CquillTrakDoc& doc, DocumentCommand command)
+{
+    const ProgramCodeTransfer::Range range = command == DocumentCommand::DumpSelectedFolder
+        ? ProgramCodeTransfer::SelectedRange(doc, doc.currentSection)
+        : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, doc.programCodeCount};
+    std::vector<DBParam*> codes;
+    for (DBParam* p = range.first; p && p != range.end; p = p->next)
+        codes.push_back(p);
+    return codes;
+}
+
 // Why the backup's read did not complete.
 QString BackupFailure(ProgramCodeTransfer::Outcome outcome)
 {
@@ -168,14 +180,8 @@ QString SelectiveWrite::DumpQuestion(const QStringList& differing, int total)
 
 std::vector<DBParam*> SelectiveWrite::CodesToSend(CquillTrakDoc& doc, DocumentCommand command)
 {
-    const ProgramCodeTransfer::Range range = command == DocumentCommand::DumpSelectedFolder
-        ? ProgramCodeTransfer::SelectedRange(doc, doc.currentSection)
-        : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, doc.programCodeCount};
-    std::vector<DBParam*> codes;
-    for (DBParam* p = range.first; p && p != range.end; p = p->next) {
-        if (p->programmed && !p->IsReadOnly())
-            codes.push_back(p);
-    }
+    std::vector<DBParam*> codes = DumpRange(doc, command);
+    std::erase_if(codes, [](const DBParam* p) { return !p->programmed || p->IsReadOnly(); });
     return codes;
 }
 
@@ -365,11 +371,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
     const ProgramCodeTransfer::Tally& tally = transfer.Counts();
     if (whole) {
         // The walk covered the whole chain or the selected folder: list what it visited.
-        const ProgramCodeTransfer::Range range = command == DocumentCommand::DumpSelectedFolder
-            ? ProgramCodeTransfer::SelectedRange(doc, doc.currentSection)
-            : ProgramCodeTransfer::Range{doc.Sections().Chain(), nullptr, doc.programCodeCount};
-        for (DBParam* p = range.first; p && p != range.end; p = p->next)
-            codes.push_back(p);
+        codes = DumpRange(doc, command);
     }
     const auto in = [](const std::vector<const DBParam*>& list, const DBParam* p) {
         return std::find(list.begin(), list.end(), p) != list.end();

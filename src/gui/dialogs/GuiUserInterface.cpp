@@ -59,6 +59,18 @@ int ToResult(int pressed, UserInterface::Buttons buttons)
     }
 }
 
+// Shows a question and returns exec()'s result. The user answers with the normal cursor, even
+// in the middle of a device exchange (waiting: the wait cursor is on).
+int Ask(QMessageBox& box, bool waiting)
+{
+    if (waiting)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int pressed = box.exec();
+    if (waiting)
+        QApplication::restoreOverrideCursor();
+    return pressed;
+}
+
 } // namespace
 
 GuiUserInterface::GuiUserInterface(QWidget* parent)
@@ -76,13 +88,7 @@ int GuiUserInterface::MessageBox(const QString& text, const QString& caption, Bu
 {
     QMessageBox box(ToIcon(icon), caption.isEmpty() ? ApplicationTitle() : caption, text, ToButtons(buttons),
                     m_parent.data());
-    // The user answers with the normal cursor, even in the middle of a device exchange.
-    const bool waiting = m_waitDepth > 0;
-    if (waiting)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int pressed = box.exec();
-    if (waiting)
-        QApplication::restoreOverrideCursor();
+    const int pressed = Ask(box, m_waitDepth > 0);
     return ToResult(box.clickedButton() ? int(box.standardButton(box.clickedButton())) : pressed, buttons);
 }
 
@@ -96,12 +102,7 @@ int GuiUserInterface::AskChoice(const QString& text, const QStringList& choices,
     box.setDefaultButton(defaultChoice >= 0 && defaultChoice < buttons.size() ? qobject_cast<QPushButton*>(buttons[defaultChoice])
                                                                                : cancel);
     box.setEscapeButton(cancel);
-    const bool waiting = m_waitDepth > 0;
-    if (waiting)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
-    if (waiting)
-        QApplication::restoreOverrideCursor();
+    Ask(box, m_waitDepth > 0);
     return int(buttons.indexOf(box.clickedButton()));
 }
 
