@@ -9,12 +9,12 @@
 
 #include "DeviceAddress.h"
 #include "QuarrantVersion.h"
-#include "app/CMainFrame.h"
-#include "app/CPrintStart.h"
-#include "app/CSingleInstance.h"
-#include "app/CquillTrakApp.h"
-#include "app/SelfCheck.h"
-#include "app/StartupProbe.h"
+#include "shell/CMainFrame.h"
+#include "shell/CPrintStart.h"
+#include "shell/CSingleInstance.h"
+#include "shell/CquillTrakApp.h"
+#include "shell/SelfCheck.h"
+#include "shell/StartupProbe.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CSingleInstance.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CSingleInstance.h"
+#include "shell/CquillTrakApp.h"
 
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"

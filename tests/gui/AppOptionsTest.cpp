@@ -5,10 +5,10 @@
 // the About text.
 #include <gtest/gtest.h>
 
-#include "app/CAboutDlg.h"
-#include "app/CAppOptionsDlg.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CAppOptionsDlg.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
 #include "views/CParamListView.h"

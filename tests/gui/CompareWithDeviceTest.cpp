@@ -6,8 +6,8 @@
 
 #include "../e2e/SimProcess.h"
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
 #include "history/ChangeHistoryFilter.h"

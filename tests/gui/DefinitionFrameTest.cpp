@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUis.h"
-#include "app/CDefinitionFrame.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
-#include "app/DocumentTypes.h"
+#include "frame/CDefinitionFrame.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
+#include "frame/DocumentTypes.h"
 
 #include "CFileHeader.h"
 

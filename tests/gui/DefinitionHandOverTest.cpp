@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUis.h"
-#include "app/CDefinitionFrame.h"
-#include "app/CquillTrakApp.h"
-#include "app/DocumentTypes.h"
+#include "frame/CDefinitionFrame.h"
+#include "shell/CquillTrakApp.h"
+#include "frame/DocumentTypes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

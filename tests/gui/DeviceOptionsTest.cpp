@@ -7,8 +7,8 @@
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CPortSettings.h"
 

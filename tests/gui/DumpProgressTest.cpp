@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "dialogs/CProgressWnd.h"
 
 #include "CquillTrakDoc.h"

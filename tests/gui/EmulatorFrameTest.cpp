@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
-#include "app/CMainFrame.h"
-#include "app/CUrlOpener.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "frame/CUrlOpener.h"
+#include "shell/CquillTrakApp.h"
 #include "dialogs/CProgressWnd.h"
 #include "dialogs/GuiUserInterface.h"
 #include "terminal/CEmulatorFrame.h"

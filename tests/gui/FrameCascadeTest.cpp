@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 
 #include "CquillTrakDoc.h"
 

@@ -5,9 +5,9 @@
 
 #include "../e2e/SimProcess.h"
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CUrlOpener.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "frame/CUrlOpener.h"
+#include "shell/CquillTrakApp.h"
 
 #include "CquillTrakDoc.h"
 

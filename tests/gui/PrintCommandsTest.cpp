@@ -7,9 +7,9 @@
 
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
-#include "app/CMainFrame.h"
-#include "app/CSingleInstance.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CSingleInstance.h"
+#include "shell/CquillTrakApp.h"
 #include "views/CDirectoryTreeView.h"
 
 #include "CquillTrakDoc.h"

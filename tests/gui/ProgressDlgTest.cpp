@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FtpServerFixture.h"
-#include "transfer/CProgressDlg.h"
+#include "dialogs/CProgressDlg.h"
 
 #include "CDownloadThread.h"
 #include "TransferEvent.h"

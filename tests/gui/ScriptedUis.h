@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ScriptedUserInterface.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CquillTrakApp.h"
 
 #include <memory>
 #include <vector>

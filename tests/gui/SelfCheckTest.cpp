@@ -4,9 +4,9 @@
 
 #include "GuiTestApp.h"
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
-#include "app/SelfCheck.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
+#include "shell/SelfCheck.h"
 
 #include <QAction>
 #include <QMainWindow>

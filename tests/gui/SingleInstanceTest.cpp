@@ -2,7 +2,7 @@
 // instance over the local socket; without a running instance nothing takes it.
 #include <gtest/gtest.h>
 
-#include "app/CSingleInstance.h"
+#include "shell/CSingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "../e2e/SimProcess.h"
 #include "../unit/CommTemporarySettings.h"
 #include "ScriptedUis.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 
 #include "BackgroundContact.h"
 #include "DocumentCommand.h"

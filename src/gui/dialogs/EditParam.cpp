@@ -6,7 +6,7 @@
 #include "CIPParamEdit.h"
 #include "CListParamEdit.h"
 #include "CquillTrakDoc.h"
-#include "app/CHelp.h"
+#include "frame/CHelp.h"
 #include "OnlineParamEdit.h"
 #include "ParamEdit.h"
 #include "UserInterface.h"

@@ -5,9 +5,9 @@
 #include "DeviceConnection.h"
 #include "UserInterface.h"
 #include "VandtProtocol.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
-#include "app/DocumentTypes.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
+#include "frame/DocumentTypes.h"
 #include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
 

@@ -9,7 +9,7 @@
 
 #include "CEquationDoc.h"
 #include "EquationTransfer.h"
-#include "app/CDefinitionFrame.h"
+#include "frame/CDefinitionFrame.h"
 
 #include <QTemporaryDir>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "CEquationDoc.h"
 #include "EquationPrintout.h"
 #include "UserInterface.h"
-#include "app/CDocFrame.h"
+#include "frame/CDocFrame.h"
 #include "dialogs/CParamListingPrinter.h"
 
 #include <QApplication>

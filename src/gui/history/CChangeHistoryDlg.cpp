@@ -1,8 +1,8 @@
 // The "Change History" window (see CChangeHistoryDlg.h).
 #include "history/CChangeHistoryDlg.h"
 
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "history/ChangeHistoryFilter.h"
 #include "history/ChangeHistoryModel.h"
 

@@ -1,8 +1,8 @@
 // The "Compare with Device" window (see CCompareDeviceDlg.h).
 #include "history/CCompareDeviceDlg.h"
 
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "history/DeviceComparisonModel.h"
 
 #include "history/BackupStore.h"

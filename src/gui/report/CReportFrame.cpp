@@ -1,12 +1,12 @@
 // The report document's frame; see CReportFrame.h.
 #include "report/CReportFrame.h"
 
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "report/CReportOptionsDlg.h"
 #include "report/CReportSamplePrinter.h"
 #include "report/CReportView.h"
-#include "transfer/CProgressDlg.h"
+#include "dialogs/CProgressDlg.h"
 
 #include "CReport.h"
 #include "CTransferThread.h"

@@ -10,7 +10,7 @@
 // configuration document is open. The frame's position pane shows the focused item's cell.
 #pragma once
 
-#include "app/CDefinitionFrame.h"
+#include "frame/CDefinitionFrame.h"
 
 #include "ReportTransfer.h"
 

@@ -1,7 +1,7 @@
 // The report editor's sample header printout; see CReportSamplePrinter.h.
 #include "report/CReportSamplePrinter.h"
 
-#include "dialogs/PrintDialogPageRange.h"
+#include "frame/PrintDialogPageRange.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
 // The terminal emulator window (see CEmulatorFrame.h).
 #include "terminal/CEmulatorFrame.h"
 
-#include "app/CHelp.h"
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
+#include "frame/CHelp.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "dialogs/GuiUserInterface.h"
 #include "terminal/CEmulatorView.h"
 

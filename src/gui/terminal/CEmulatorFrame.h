@@ -12,7 +12,7 @@
 // (the line is asked to end instead). Closing the window ends its macros and closes its log.
 #pragma once
 
-#include "app/CDocFrame.h"
+#include "frame/CDocFrame.h"
 
 #include <memory>
 

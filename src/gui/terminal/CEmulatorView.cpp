@@ -1,7 +1,7 @@
 // The terminal emulator's form (see CEmulatorView.h).
 #include "terminal/CEmulatorView.h"
 
-#include "app/CUrlOpener.h"
+#include "frame/CUrlOpener.h"
 
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"

@@ -1,9 +1,9 @@
 // The translation window.
 #include "translation/CTransFrame.h"
 
-#include "app/CMainFrame.h"
-#include "app/CquillTrakApp.h"
-#include "transfer/CProgressDlg.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
+#include "dialogs/CProgressDlg.h"
 #include "translation/CTransOptions.h"
 #include "translation/CTransView.h"
 

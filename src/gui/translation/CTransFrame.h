@@ -8,7 +8,7 @@
 // is backed up (".LXB") and saved under its name when its window first appears.
 #pragma once
 
-#include "app/CDefinitionFrame.h"
+#include "frame/CDefinitionFrame.h"
 
 #include "CTranslation.h"
 

@@ -1,7 +1,7 @@
 // Help topics in the user manual; see CHelp.h.
-#include "app/CHelp.h"
+#include "frame/CHelp.h"
 
-#include "app/CUrlOpener.h"
+#include "frame/CUrlOpener.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,8 +11,8 @@
 // The state and port panes stay empty (a definition document has no device link).
 #pragma once
 
-#include "app/CDocFrame.h"
-#include "app/DocumentTypes.h"
+#include "frame/CDocFrame.h"
+#include "frame/DocumentTypes.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Toolbar pictures from the icon theme with bundled SVG fallbacks; see ToolbarIcons.h.
-#include "app/ToolbarIcons.h"
+#include "frame/ToolbarIcons.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
 // Self-check of the installed application; see SelfCheck.h.
-#include "app/SelfCheck.h"
+#include "shell/SelfCheck.h"
 
-#include "app/CHelp.h"
-#include "app/CMainFrame.h"
-#include "app/FirstPaint.h"
+#include "frame/CHelp.h"
+#include "shell/CMainFrame.h"
+#include "shell/FirstPaint.h"
 
 #include "ConnectionStateText.h"
 #include "CquillTrakDoc.h"

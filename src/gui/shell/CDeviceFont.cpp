@@ -1,5 +1,5 @@
 // The bundled device font and its face names; see CDeviceFont.h.
-#include "app/CDeviceFont.h"
+#include "shell/CDeviceFont.h"
 
 #include <QFont>
 #include <QFontDatabase>

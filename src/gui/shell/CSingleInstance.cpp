@@ -1,5 +1,5 @@
 // Single-instance rendezvous over a local socket; see CSingleInstance.h.
-#include "app/CSingleInstance.h"
+#include "shell/CSingleInstance.h"
 
 #include "InstanceRequest.h"
 

@@ -1,5 +1,5 @@
 // Action after a window's first paint (see FirstPaint.h).
-#include "app/FirstPaint.h"
+#include "shell/FirstPaint.h"
 
 #include <QEvent>
 #include <QPointer>

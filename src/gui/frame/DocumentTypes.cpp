@@ -1,7 +1,7 @@
 // The document-type table; see DocumentTypes.h.
-#include "app/DocumentTypes.h"
+#include "frame/DocumentTypes.h"
 
-#include "app/CDefinitionFrame.h"
+#include "frame/CDefinitionFrame.h"
 
 #include "CFileHeader.h"
 

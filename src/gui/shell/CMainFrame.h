@@ -9,7 +9,7 @@
 // when this frame can carry it out; the command itself checks the same rule again.
 #pragma once
 
-#include "app/CDocFrame.h"
+#include "frame/CDocFrame.h"
 
 #include "CquillTrakDoc.h"
 #include "DeviceAddress.h"

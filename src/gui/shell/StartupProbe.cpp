@@ -1,5 +1,5 @@
 // Start-up probe; see StartupProbe.h.
-#include "app/StartupProbe.h"
+#include "shell/StartupProbe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The About box; see CAboutDlg.h.
-#include "app/CAboutDlg.h"
+#include "shell/CAboutDlg.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 // The General Options dialog; see CAppOptionsDlg.h.
-#include "app/CAppOptionsDlg.h"
+#include "shell/CAppOptionsDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

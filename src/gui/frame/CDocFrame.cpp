@@ -1,11 +1,11 @@
 // Frame window with toolbar, status panes and idle updates; see CDocFrame.h.
-#include "app/CDocFrame.h"
+#include "frame/CDocFrame.h"
 
-#include "app/CHelp.h"
-#include "app/CquillTrakApp.h"
-#include "app/DocumentTypes.h"
-#include "app/LockKeyState.h"
-#include "app/ToolbarIcons.h"
+#include "frame/CHelp.h"
+#include "shell/CquillTrakApp.h"
+#include "frame/DocumentTypes.h"
+#include "frame/LockKeyState.h"
+#include "frame/ToolbarIcons.h"
 
 #include "UserInterface.h"
 

@@ -1,9 +1,9 @@
 // Upgrade Firmware and Check for Updates from a configuration frame; see FirmwareCommands.h.
-#include "transfer/FirmwareCommands.h"
+#include "shell/FirmwareCommands.h"
 
-#include "app/CMainFrame.h"
-#include "app/CUrlOpener.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CMainFrame.h"
+#include "frame/CUrlOpener.h"
+#include "shell/CquillTrakApp.h"
 
 #include "FirmwareUpgrade.h"
 #include "UpdateCheck.h"

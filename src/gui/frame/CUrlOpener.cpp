@@ -1,5 +1,5 @@
 // URL opening through the desktop or a test's handler; see CUrlOpener.h.
-#include "app/CUrlOpener.h"
+#include "frame/CUrlOpener.h"
 
 #include <QDesktopServices>
 

@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/CDocFrame.h"
+#include "frame/CDocFrame.h"
 class CDefinitionFrame;
 class ChangeHistory;
 class CMainFrame;

@@ -1,5 +1,5 @@
 // Cascading new document windows (see WindowCascade.h).
-#include "app/WindowCascade.h"
+#include "shell/WindowCascade.h"
 
 #include <QScreen>
 #include <QStyle>

@@ -1,9 +1,9 @@
 // Printing from the command line; see CPrintStart.h.
-#include "app/CPrintStart.h"
+#include "shell/CPrintStart.h"
 
-#include "app/CPrinterTarget.h"
-#include "app/CSingleInstance.h"
-#include "app/CquillTrakApp.h"
+#include "shell/CPrinterTarget.h"
+#include "shell/CSingleInstance.h"
+#include "shell/CquillTrakApp.h"
 
 #include "ConsoleUserInterface.h"
 

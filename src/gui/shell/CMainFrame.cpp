@@ -1,16 +1,16 @@
 // The configuration document's frame; see CMainFrame.h.
-#include "app/CMainFrame.h"
+#include "shell/CMainFrame.h"
 
-#include "app/CUrlOpener.h"
-#include "app/CquillTrakApp.h"
-#include "app/FirstPaint.h"
+#include "frame/CUrlOpener.h"
+#include "shell/CquillTrakApp.h"
+#include "shell/FirstPaint.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
 #include "terminal/CEmulatorFrame.h"
-#include "transfer/FirmwareCommands.h"
+#include "shell/FirmwareCommands.h"
 #include "views/CDirectoryTreeView.h"
 #include "views/CParamListView.h"
 

@@ -1,5 +1,5 @@
 // Command-line print targets; see CPrinterTarget.h.
-#include "app/CPrinterTarget.h"
+#include "shell/CPrinterTarget.h"
 
 #include <QFileInfo>
 #include <QPrinter>

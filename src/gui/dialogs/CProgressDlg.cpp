@@ -1,5 +1,5 @@
 // The progress dialog of an FTP transfer; see CProgressDlg.h.
-#include "transfer/CProgressDlg.h"
+#include "dialogs/CProgressDlg.h"
 
 #include "CTransferThread.h"
 #include "dialogs/CProgressWnd.h"

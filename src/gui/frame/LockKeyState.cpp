@@ -1,5 +1,5 @@
 // Lock-key states from the platform; see LockKeyState.h.
-#include "app/LockKeyState.h"
+#include "frame/LockKeyState.h"
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 // The frame of a definition document; see CDefinitionFrame.h.
-#include "app/CDefinitionFrame.h"
+#include "frame/CDefinitionFrame.h"
 
-#include "app/CquillTrakApp.h"
-#include "dialogs/PrintDialogPageRange.h"
+#include "shell/CquillTrakApp.h"
+#include "frame/PrintDialogPageRange.h"
 
 #include "CFileHeader.h"
 #include "UserInterface.h"
