@@ -11,8 +11,8 @@
 #include "QuarrantVersion.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPrintStart.h"
-#include "shell/CSingleInstance.h"
 #include "shell/CquillTrakApp.h"
+#include "shell/CSingleInstance.h"
 #include "shell/SelfCheck.h"
 #include "shell/StartupProbe.h"
 

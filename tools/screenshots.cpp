@@ -41,14 +41,14 @@
 #include "DocumentCommand.h"
 #include "ValueFormat.h"
 #include "ParamEdit.h"
-#include "shell/CAppOptionsDlg.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
-#include "frame/DocumentTypes.h"
 #include "equation/CEquationDlg.h"
 #include "equation/CEquationFrame.h"
 #include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
+#include "frame/DocumentTypes.h"
+#include "shell/CAppOptionsDlg.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "CommSettings.h"
 #include "ProgramCodeTransfer.h"
 #include "dialogs/CAlarmParamEdit.h"
@@ -75,7 +75,6 @@
 #include "CTranslation.h"
 #include "LiteralTable.h"
 #include "TranslationCharset.h"
-#include "views/CDirectoryTreeView.h"
 #include "frame/DocumentTypes.h"
 #include "report/CDisplayFrame.h"
 #include "report/CDisplayItemDlg.h"
@@ -84,6 +83,7 @@
 #include "report/CReportItemDlg.h"
 #include "report/CReportOptionsDlg.h"
 #include "report/CReportView.h"
+#include "views/CDirectoryTreeView.h"
 #include "CReport.h"
 #include "DisplayItem.h"
 #include "ReportItem.h"
@@ -452,7 +452,7 @@ void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
     compare->resize(860, 260);
     Save(*compare, out.filePath(QStringLiteral("compare-with-device.png")));
 
-    const std::optional<SafeWriteOptions> options = frame.App().SafeWrites(frame.Ui());
+    const std::optional<SafeWriteOptions> options = frame.Host().SafeWrites(frame.Ui());
     if (!options ||
         SelectiveWrite(frame.Connection(), *options).WriteCodes(compare->Rows().Ticked(doc), true).outcome !=
             SelectiveWrite::Outcome::Completed) {

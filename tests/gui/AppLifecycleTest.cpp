@@ -7,8 +7,8 @@
 
 #include "ScriptedUis.h"
 #include "shell/CMainFrame.h"
-#include "shell/CSingleInstance.h"
 #include "shell/CquillTrakApp.h"
+#include "shell/CSingleInstance.h"
 
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"

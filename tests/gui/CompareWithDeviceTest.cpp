@@ -6,13 +6,13 @@
 
 #include "../e2e/SimProcess.h"
 #include "ScriptedUis.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
 #include "history/ChangeHistoryFilter.h"
 #include "history/ChangeHistoryModel.h"
 #include "history/DeviceComparisonModel.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 
 #include "CquillTrakDoc.h"
 #include "history/DeviceComparisonRows.h"

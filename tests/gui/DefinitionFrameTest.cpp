@@ -7,9 +7,9 @@
 
 #include "ScriptedUis.h"
 #include "frame/CDefinitionFrame.h"
+#include "frame/DocumentTypes.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
-#include "frame/DocumentTypes.h"
 
 #include "CFileHeader.h"
 
@@ -28,7 +28,7 @@ namespace {
 // A report frame whose document is the bytes after the header; a body "bad" fails to load.
 class FakeDefinitionFrame : public CDefinitionFrame {
 public:
-    explicit FakeDefinitionFrame(CquillTrakApp& app) : CDefinitionFrame(app, DocumentTypes::kReport)
+    explicit FakeDefinitionFrame(FrameHost& host) : CDefinitionFrame(host, DocumentTypes::kReport)
     {
         SetView(new QLabel(this), 4242);
     }

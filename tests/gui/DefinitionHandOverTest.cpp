@@ -5,8 +5,8 @@
 
 #include "ScriptedUis.h"
 #include "frame/CDefinitionFrame.h"
-#include "shell/CquillTrakApp.h"
 #include "frame/DocumentTypes.h"
+#include "shell/CquillTrakApp.h"
 
 #include <QTemporaryDir>
 #include <QTest>

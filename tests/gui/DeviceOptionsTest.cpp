@@ -7,10 +7,10 @@
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CPortSettings.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 
 #include "ValueFormat.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
+#include "dialogs/CProgressWnd.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
-#include "dialogs/CProgressWnd.h"
 
 #include "CquillTrakDoc.h"
 #include "DocumentCommand.h"

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
-#include "shell/CMainFrame.h"
-#include "frame/CUrlOpener.h"
-#include "shell/CquillTrakApp.h"
 #include "dialogs/CProgressWnd.h"
 #include "dialogs/GuiUserInterface.h"
+#include "frame/CUrlOpener.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 #include "terminal/CEmulatorFrame.h"
 #include "terminal/CEmulatorView.h"
 #include "views/CDirectoryTreeView.h"

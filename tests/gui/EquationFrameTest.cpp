@@ -6,14 +6,14 @@
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUis.h"
-#include "frame/CHelp.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
-#include "frame/DocumentTypes.h"
 #include "equation/CEquationDlg.h"
 #include "equation/CEquationFrame.h"
 #include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
+#include "frame/CHelp.h"
+#include "frame/DocumentTypes.h"
+#include "shell/CMainFrame.h"
+#include "shell/CquillTrakApp.h"
 
 #include "DeviceAddress.h"
 

@@ -10,10 +10,10 @@
 #include "FtpServerFixture.h"
 #include "ForcedCrc.h"
 #include "ScriptedUserInterface.h"
-#include "shell/CMainFrame.h"
-#include "shell/CSingleInstance.h"
 #include "frame/CUrlOpener.h"
+#include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
+#include "shell/CSingleInstance.h"
 
 #include "CquillTrakDoc.h"
 #include "DeviceAddress.h"

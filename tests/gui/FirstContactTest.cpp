@@ -8,9 +8,9 @@
 #include "../e2e/SimProcess.h"
 #include "ModalDriver.h"
 #include "ScriptedUis.h"
+#include "dialogs/CListParamEdit.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
-#include "dialogs/CListParamEdit.h"
 #include "views/CDirectoryTreeView.h"
 #include "views/CParamListView.h"
 

@@ -5,8 +5,8 @@
 
 #include "../e2e/SimProcess.h"
 #include "ScriptedUis.h"
-#include "shell/CMainFrame.h"
 #include "frame/CUrlOpener.h"
+#include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
 
 #include "CquillTrakDoc.h"

@@ -5,9 +5,9 @@
 
 #include "../e2e/SimProcess.h"
 #include "ScriptedUis.h"
+#include "frame/DocumentTypes.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
-#include "frame/DocumentTypes.h"
 #include "views/CDirectoryTreeView.h"
 #include "views/CParamListView.h"
 

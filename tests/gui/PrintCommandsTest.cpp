@@ -8,8 +8,8 @@
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
 #include "shell/CMainFrame.h"
-#include "shell/CSingleInstance.h"
 #include "shell/CquillTrakApp.h"
+#include "shell/CSingleInstance.h"
 #include "views/CDirectoryTreeView.h"
 
 #include "CquillTrakDoc.h"

@@ -7,10 +7,10 @@
 
 #include "../e2e/SimProcess.h"
 #include "GuiTestApp.h"
+#include "dialogs/CProgressDlg.h"
+#include "dialogs/CProgressWnd.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
-#include "dialogs/CProgressWnd.h"
-#include "dialogs/CProgressDlg.h"
 
 #include "DocumentCommand.h"
 

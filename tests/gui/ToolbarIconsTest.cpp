@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestApp.h"
-#include "shell/SelfCheck.h"
 #include "frame/ToolbarIcons.h"
+#include "shell/SelfCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Parameter listing on a printer (see CParamListingPrinter.h).
 #include "CParamListingPrinter.h"
 
-#include "PrintDialogPageRange.h"
+#include "frame/PrintDialogPageRange.h"
 
 #include "ParamListing.h"
 

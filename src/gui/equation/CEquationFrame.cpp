@@ -5,18 +5,18 @@
 #include "DeviceConnection.h"
 #include "UserInterface.h"
 #include "VandtProtocol.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
-#include "frame/DocumentTypes.h"
 #include "equation/CEquationOptionsDlg.h"
 #include "equation/CEquationView.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/DocumentTypes.h"
+#include "frame/FrameHost.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
 
-CEquationFrame::CEquationFrame(CquillTrakApp& app)
-    : CDefinitionFrame(app, DocumentTypes::kEquationSet)
+CEquationFrame::CEquationFrame(FrameHost& host)
+    : CDefinitionFrame(host, DocumentTypes::kEquationSet)
     , m_transfer(Ui())
 {
     // The image a dump builds is written to a folder of the frame's own, not wherever the
@@ -120,7 +120,7 @@ void CEquationFrame::UpdateCommands()
 
 std::optional<EquationTransfer::Device> CEquationFrame::ChooseDevice()
 {
-    CMainFrame* configuration = App().ChooseConfigurationDocument(Ui());
+    CConfigurationFrame* configuration = Host().ChooseConfigurationDocument(Ui());
     if (!configuration)
         return std::nullopt;
     const VandtProtocol* link = configuration->Connection().Link();
@@ -147,7 +147,7 @@ CEquationFrame* CEquationFrame::Read()
     if (!device)
         return nullptr;
     Ui().SetWaitCursor(true);
-    auto* target = qobject_cast<CEquationFrame*>(App().NewDocument(DocumentTypes::kEquationSet));
+    auto* target = qobject_cast<CEquationFrame*>(Host().NewDocument(DocumentTypes::kEquationSet));
     Ui().SetWaitCursor(false);
     if (!target)
         return nullptr;

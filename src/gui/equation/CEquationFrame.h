@@ -32,7 +32,7 @@ public:
     static constexpr int kReadCommand = 151;
     static constexpr int kDumpCommand = 153;
 
-    explicit CEquationFrame(CquillTrakApp& app);
+    explicit CEquationFrame(FrameHost& host);
     ~CEquationFrame() override;
 
     CEquationDoc& Document() { return m_doc; }

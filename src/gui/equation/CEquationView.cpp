@@ -5,8 +5,8 @@
 #include "CEquationDoc.h"
 #include "EquationPrintout.h"
 #include "UserInterface.h"
-#include "frame/CDocFrame.h"
 #include "dialogs/CParamListingPrinter.h"
+#include "frame/CDocFrame.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The frame of a definition document; see CDefinitionFrame.h.
 #include "frame/CDefinitionFrame.h"
 
-#include "shell/CquillTrakApp.h"
+#include "frame/FrameHost.h"
 #include "frame/PrintDialogPageRange.h"
 
 #include "CFileHeader.h"
@@ -25,8 +25,8 @@ const QString kUnexpectedFormat = QStringLiteral("Unexpected file format.");
 
 } // namespace
 
-CDefinitionFrame::CDefinitionFrame(CquillTrakApp& app, int typeId)
-    : CDocFrame(app), m_type(*DocumentTypes::Find(typeId)), m_ui(app.MakeUserInterface(*this))
+CDefinitionFrame::CDefinitionFrame(FrameHost& host, int typeId)
+    : CDocFrame(host), m_type(*DocumentTypes::Find(typeId)), m_ui(host.MakeUserInterface(*this))
 {
     AddDocumentCommands();
     AddCommand(57602, QStringLiteral("&Close"));
@@ -50,7 +50,7 @@ CDefinitionFrame::CDefinitionFrame(CquillTrakApp& app, int typeId)
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
     on(57608, [this] {
-        if (!PrintDirect(App().Printer()))
+        if (!PrintDirect(Host().Printer()))
             m_ui->MessageBox(QStringLiteral("%1 could not be printed.").arg(m_title), QString(),
                              UserInterface::Buttons::Ok, UserInterface::Icon::Error);
     });
@@ -77,7 +77,7 @@ QMenu* CDefinitionFrame::AddMenu(const QString& title)
 
 bool CDefinitionFrame::HasConfigurationDocument() const
 {
-    return !App().Frames().isEmpty();
+    return Host().HasConfigurationDocument();
 }
 
 void CDefinitionFrame::NewDocument(const QString& title)
@@ -138,7 +138,7 @@ bool CDefinitionFrame::SaveTo(const QString& path)
     m_path = QFileInfo(path).absoluteFilePath();
     m_title = QFileInfo(path).fileName();
     SetDocumentModified(false);
-    App().AddToRecentFileList(m_path);
+    Host().AddToRecentFileList(m_path);
     UpdateTitle();
     return true;
 }
@@ -173,7 +173,7 @@ void CDefinitionFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    App().FrameClosing(this);
+    Host().FrameClosing(this);
     event->accept();
 }
 
@@ -194,7 +194,7 @@ bool CDefinitionFrame::Print()
 {
     if (!CanPrint())
         return false;
-    QPrinter& printer = App().Printer();
+    QPrinter& printer = Host().Printer();
     QPrintDialog dialog(&printer, this);
     OfferNoPageRange(dialog);
     if (dialog.exec() != QDialog::Accepted)
@@ -206,7 +206,7 @@ void CDefinitionFrame::PrintPreview()
 {
     if (!CanPrint())
         return;
-    QPrintPreviewDialog preview(&App().Printer(), this);
+    QPrintPreviewDialog preview(&Host().Printer(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* printer) { PrintPages(*printer); });
     preview.exec();
 }

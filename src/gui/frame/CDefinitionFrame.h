@@ -58,7 +58,7 @@ public:
 
 protected:
     // typeId is the frame's row of DocumentTypes.
-    CDefinitionFrame(CquillTrakApp& app, int typeId);
+    CDefinitionFrame(FrameHost& host, int typeId);
 
     // The frame's view, and the help topic of the frame and its view.
     void SetView(QWidget* view, int helpContext);

@@ -2,8 +2,8 @@
 #include "frame/CDocFrame.h"
 
 #include "frame/CHelp.h"
-#include "shell/CquillTrakApp.h"
 #include "frame/DocumentTypes.h"
+#include "frame/FrameHost.h"
 #include "frame/LockKeyState.h"
 #include "frame/ToolbarIcons.h"
 
@@ -36,7 +36,7 @@ constexpr int kDriverDatabase = 11866;
 
 } // namespace
 
-CDocFrame::CDocFrame(CquillTrakApp& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+CDocFrame::CDocFrame(FrameHost& host, QWidget* parent) : QMainWindow(parent), m_host(host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_statePane = MakePane(this, QStringLiteral("Line:    0    Column:    0"));
@@ -56,7 +56,7 @@ CDocFrame::CDocFrame(CquillTrakApp& app, QWidget* parent) : QMainWindow(parent),
 CDocFrame::~CDocFrame()
 {
     m_idle.stop();
-    m_app.FrameDestroyed(this);
+    m_host.FrameDestroyed(this);
 }
 
 void CDocFrame::SetPaneText(int pane, const QString& text)
@@ -170,15 +170,15 @@ void CDocFrame::ConnectApplicationCommands(UserInterface& ui)
         connect(a, &QAction::triggered, this, handler);
     };
     for (const DocumentType& t : DocumentTypes::All())
-        connect(Command(t.newCommand), &QAction::triggered, this, [this, id = t.id] { m_app.NewDocument(id); });
+        connect(Command(t.newCommand), &QAction::triggered, this, [this, id = t.id] { m_host.NewDocument(id); });
     UpdateFileNewCommands();
-    on(57601, [this, &ui] { m_app.OnFileOpen(ui); });
-    on(57606, [this] { m_app.OnPrintSetup(this); });
-    on(57665, [this] { m_app.CloseAllFrames(); });
-    on(57664, [this] { m_app.About(this); });
+    on(57601, [this, &ui] { m_host.OnFileOpen(ui); });
+    on(57606, [this] { m_host.OnPrintSetup(this); });
+    on(57665, [this] { m_host.CloseAllFrames(); });
+    on(57664, [this] { m_host.About(this); });
     on(57667, [] { CHelp::ShowContents(); });
     on(57670, [] { CHelp::ShowContextHelp(); });
-    on(57669, [this] { m_app.Help().EnterHelpMode(); });
+    on(57669, [this] { m_host.Help().EnterHelpMode(); });
 }
 
 QMenu* CDocFrame::CreateFileMenu(bool withClose)
@@ -204,13 +204,13 @@ QMenu* CDocFrame::CreateFileMenu(bool withClose)
             if (a->property("recentFile").isValid())
                 delete a;
         }
-        const QStringList recent = m_app.RecentFiles();
+        const QStringList recent = m_host.RecentFiles();
         for (int i = 0; i < recent.size(); ++i) {
             auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(recent[i]).fileName()), file);
             a->setProperty("recentFile", recent[i]);
             a->setStatusTip(recent[i]);
             const QString path = recent[i];
-            connect(a, &QAction::triggered, this, [this, path] { m_app.OpenFile(path, m_commandUi); });
+            connect(a, &QAction::triggered, this, [this, path] { m_host.OpenFile(path, m_commandUi); });
             file->insertAction(exitSeparator, a);
         }
         exitSeparator->setVisible(!recent.isEmpty());
@@ -235,7 +235,7 @@ void CDocFrame::CreateToolBar()
 void CDocFrame::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_app.SetMainFrame(this);
+        m_host.SetMainFrame(this);
     QMainWindow::changeEvent(event);
 }
 

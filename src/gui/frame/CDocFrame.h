@@ -4,7 +4,9 @@
 // connection indicator and the enabled state of the commands; a plain frame (no configuration
 // document) keeps its state and port panes empty. The commands and the File menu that every
 // document frame shares (New of each document type, Open, Save, Print, recent files, Exit,
-// Help) are made here, so the configuration and definition frames offer the same ones.
+// Help) are made here, so the configuration and definition frames offer the same ones. The
+// application commands go to the frame's FrameHost; a frame knows nothing else of the
+// application.
 #pragma once
 
 #include <QMainWindow>
@@ -13,7 +15,7 @@
 
 #include <functional>
 
-class CquillTrakApp;
+class FrameHost;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -27,7 +29,7 @@ public:
     static constexpr int kPortPane = 1;
     static constexpr int kMessagePane = 2;
 
-    explicit CDocFrame(CquillTrakApp& app, QWidget* parent = nullptr);
+    explicit CDocFrame(FrameHost& host, QWidget* parent = nullptr);
     ~CDocFrame() override;
 
     void SetPaneText(int pane, const QString& text);
@@ -42,7 +44,8 @@ public:
     // Runs the idle update at once: connection indicator and command states.
     void UpdateIdle();
 
-    CquillTrakApp& App() const { return m_app; }
+    // The program hosting the frame: the application commands and the frame bookkeeping.
+    FrameHost& Host() const { return m_host; }
     // The user interface the frame's application commands use (ConnectApplicationCommands);
     // nullptr before they are connected.
     UserInterface* CommandUi() const { return m_commandUi; }
@@ -86,7 +89,7 @@ private:
     void UpdateFileNewCommands();
 
 private:
-    CquillTrakApp& m_app;
+    FrameHost& m_host;
     QLabel* m_statePane = nullptr;
     QLabel* m_portPane = nullptr;
     QLabel* m_capPane = nullptr;

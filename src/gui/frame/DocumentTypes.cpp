@@ -1,23 +1,12 @@
 // The document-type table; see DocumentTypes.h.
 #include "frame/DocumentTypes.h"
 
-#include "frame/CDefinitionFrame.h"
-
 #include "CFileHeader.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
-// The editors' frames. Each definition type's row names its frame's factory once the editor
-// exists.
-// Report and display editors:
-#include "report/CDisplayFrame.h"
-
-// Equation set editor:
-#include "equation/CEquationFrame.h"
-
-// Translation editor:
-#include "translation/CTransFrame.h"
-
+// The definition types' factories stay empty here: the application registers its editors.
 
 QList<DocumentType>& DocumentTypes::Table()
 {
@@ -39,7 +28,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11846,
             .newMenuText = QStringLiteral("&Report Configuration"),
             .magic = CFileHeader::kReportMagic,
-            .factory = CReportFrame::Create,
+            .factory = nullptr,
         },
         {
             .id = kEquationSet,
@@ -48,7 +37,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11844,
             .newMenuText = QStringLiteral("&Equation Set"),
             .magic = CFileHeader::kEquationSetMagic,
-            .factory = &MakeDefinitionFrame<CEquationFrame>,
+            .factory = nullptr,
         },
         {
             .id = kTranslation,
@@ -58,7 +47,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 11847,
             .newMenuText = QStringLiteral("&Translation "),
             .magic = CFileHeader::kTranslationMagic,
-            .factory = &MakeDefinitionFrame<CTransFrame>,
+            .factory = nullptr,
         },
         {
             .id = kDisplay,
@@ -68,7 +57,7 @@ QList<DocumentType>& DocumentTypes::Table()
             .newCommand = 155,
             .newMenuText = QStringLiteral("Display &Configuration"),
             .magic = CFileHeader::kDisplayMagic,
-            .factory = CDisplayFrame::Create,
+            .factory = nullptr,
         },
     };
     return table;

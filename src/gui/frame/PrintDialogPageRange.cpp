@@ -1,5 +1,5 @@
 // Removing the page-range choices from a print dialog (see PrintDialogPageRange.h).
-#include "PrintDialogPageRange.h"
+#include "frame/PrintDialogPageRange.h"
 
 #include <QLabel>
 #include <QPrintDialog>

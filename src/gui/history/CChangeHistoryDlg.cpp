@@ -1,11 +1,13 @@
 // The "Change History" window (see CChangeHistoryDlg.h).
 #include "history/CChangeHistoryDlg.h"
 
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/FrameHost.h"
 #include "history/ChangeHistoryFilter.h"
 #include "history/ChangeHistoryModel.h"
 
+#include "CquillTrakDoc.h"
+#include "UserInterface.h"
 #include "history/BackupStore.h"
 #include "history/ChangeHistory.h"
 
@@ -26,12 +28,12 @@ const QString kAllDevices = QStringLiteral("All devices");
 
 } // namespace
 
-CChangeHistoryDlg* CChangeHistoryDlg::FindFor(const CMainFrame& owner)
+CChangeHistoryDlg* CChangeHistoryDlg::FindFor(const CConfigurationFrame& owner)
 {
     return owner.findChild<CChangeHistoryDlg*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CMainFrame& owner)
+CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CConfigurationFrame& owner)
 {
     CChangeHistoryDlg* dialog = FindFor(owner);
     if (!dialog) {
@@ -51,12 +53,12 @@ CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CMainFrame& owner)
     return dialog;
 }
 
-void CChangeHistoryDlg::CloseFor(CMainFrame& owner)
+void CChangeHistoryDlg::CloseFor(CConfigurationFrame& owner)
 {
     delete FindFor(owner);
 }
 
-CChangeHistoryDlg::CChangeHistoryDlg(CMainFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
+CChangeHistoryDlg::CChangeHistoryDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Change History"));
     m_model = new ChangeHistoryModel(this);
@@ -125,7 +127,7 @@ void CChangeHistoryDlg::Refresh()
 {
     QString error;
     std::vector<ChangeRecord> records;
-    const ChangeHistory* history = m_owner.App().History(&error);
+    const ChangeHistory* history = m_owner.Host().History(&error);
     ChangeHistory readOnly;
     if (!history && readOnly.Open(ChangeHistory::DefaultPath(), ChangeHistory::Access::ReadOnly).isEmpty()) {
         // A store that cannot take records (read-only, locked) can still be listed.
@@ -188,5 +190,5 @@ bool CChangeHistoryDlg::OpenBackup()
         return false;
     }
     // The application shows its own message when the file cannot be loaded.
-    return m_owner.App().OpenDocumentFile(path) != nullptr;
+    return m_owner.Host().OpenDocumentFile(path) != nullptr;
 }

@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-class CMainFrame;
+class CConfigurationFrame;
 class ChangeHistoryFilter;
 class ChangeHistoryModel;
 class QComboBox;
@@ -23,9 +23,9 @@ class CChangeHistoryDlg : public QDialog {
     Q_OBJECT
 public:
     // Tools > Change History: shows the owner's window (made when there is none), refreshed.
-    static CChangeHistoryDlg* OpenFor(CMainFrame& owner);
-    static CChangeHistoryDlg* FindFor(const CMainFrame& owner);
-    static void CloseFor(CMainFrame& owner);
+    static CChangeHistoryDlg* OpenFor(CConfigurationFrame& owner);
+    static CChangeHistoryDlg* FindFor(const CConfigurationFrame& owner);
+    static void CloseFor(CConfigurationFrame& owner);
 
     // Reads the records again, keeping the chosen device when it still has records.
     void Refresh();
@@ -41,12 +41,12 @@ public:
     QPushButton* OpenBackupButton() const { return m_open; }
 
 private:
-    explicit CChangeHistoryDlg(CMainFrame& owner);
+    explicit CChangeHistoryDlg(CConfigurationFrame& owner);
     void UpdateButtons();
     // Widens the window, when it opens, so the columns up to the host fit (a large font).
     void FitFirstColumns();
 
-    CMainFrame& m_owner;
+    CConfigurationFrame& m_owner;
     ChangeHistoryModel* m_model = nullptr;
     ChangeHistoryFilter* m_filter = nullptr;
     QTableView* m_table = nullptr;

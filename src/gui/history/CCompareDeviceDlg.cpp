@@ -1,13 +1,14 @@
 // The "Compare with Device" window (see CCompareDeviceDlg.h).
 #include "history/CCompareDeviceDlg.h"
 
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/FrameHost.h"
 #include "history/DeviceComparisonModel.h"
 
 #include "history/BackupStore.h"
 #include "CquillTrakDoc.h"
 #include "ProgramCodeTransfer.h"
+#include "UserInterface.h"
 #include "history/SelectiveWrite.h"
 
 #include <QDialogButtonBox>
@@ -43,12 +44,12 @@ QString WriteSummary(const SelectiveWrite::Result& r)
 
 } // namespace
 
-CCompareDeviceDlg* CCompareDeviceDlg::FindFor(const CMainFrame& owner)
+CCompareDeviceDlg* CCompareDeviceDlg::FindFor(const CConfigurationFrame& owner)
 {
     return owner.findChild<CCompareDeviceDlg*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CMainFrame& owner)
+CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CConfigurationFrame& owner)
 {
     CCompareDeviceDlg* dialog = FindFor(owner);
     const bool made = !dialog;
@@ -65,19 +66,19 @@ CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CMainFrame& owner)
     return dialog;
 }
 
-void CCompareDeviceDlg::UpdateFor(const CMainFrame& owner)
+void CCompareDeviceDlg::UpdateFor(const CConfigurationFrame& owner)
 {
     CCompareDeviceDlg* dialog = FindFor(owner);
     if (dialog && dialog->m_device)
         dialog->Rebuild();
 }
 
-void CCompareDeviceDlg::CloseFor(CMainFrame& owner)
+void CCompareDeviceDlg::CloseFor(CConfigurationFrame& owner)
 {
     delete FindFor(owner);
 }
 
-CCompareDeviceDlg::CCompareDeviceDlg(CMainFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
+CCompareDeviceDlg::CCompareDeviceDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("Compare with Device - %1").arg(owner.Document().title));
     m_model = new DeviceComparisonModel(m_rows, this);
@@ -191,7 +192,7 @@ void CCompareDeviceDlg::WriteTicked()
     if (codes.empty() || !m_device)
         return;
     UserInterface& ui = m_owner.Ui();
-    const std::optional<SafeWriteOptions> options = m_owner.App().SafeWrites(ui);
+    const std::optional<SafeWriteOptions> options = m_owner.Host().SafeWrites(ui);
     if (!options)
         return;
     SelectiveWrite write(m_owner.Connection(), *options);

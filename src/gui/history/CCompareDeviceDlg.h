@@ -19,7 +19,7 @@
 #include <QDialog>
 #include <memory>
 
-class CMainFrame;
+class CConfigurationFrame;
 class CquillTrakDoc;
 class DeviceComparisonModel;
 class QLabel;
@@ -31,12 +31,12 @@ class CCompareDeviceDlg : public QDialog {
 public:
     // Tools > Compare with Device: reads the device and shows the owner's window (made when
     // there is none). nullptr, and no window, when the read did not complete.
-    static CCompareDeviceDlg* OpenFor(CMainFrame& owner);
-    static CCompareDeviceDlg* FindFor(const CMainFrame& owner);
-    static void CloseFor(CMainFrame& owner);
+    static CCompareDeviceDlg* OpenFor(CConfigurationFrame& owner);
+    static CCompareDeviceDlg* FindFor(const CConfigurationFrame& owner);
+    static void CloseFor(CConfigurationFrame& owner);
     // The owner's document changed: its window compares the document as it is now with the
     // device as last read (nothing is sent).
-    static void UpdateFor(const CMainFrame& owner);
+    static void UpdateFor(const CConfigurationFrame& owner);
 
     ~CCompareDeviceDlg() override;
 
@@ -55,12 +55,12 @@ public:
     QString BackupPath() const { return m_backupPath; }
 
 private:
-    explicit CCompareDeviceDlg(CMainFrame& owner);
+    explicit CCompareDeviceDlg(CConfigurationFrame& owner);
     void LoadLatestBackup(const QString& path);
     void Rebuild();
     void UpdateButtons();
 
-    CMainFrame& m_owner;
+    CConfigurationFrame& m_owner;
     std::unique_ptr<CquillTrakDoc> m_device;
     std::unique_ptr<CquillTrakDoc> m_backup;
     QString m_backupPath;

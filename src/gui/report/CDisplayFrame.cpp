@@ -7,15 +7,15 @@
 
 #include <QHBoxLayout>
 
-CDefinitionFrame* CDisplayFrame::Create(CquillTrakApp& app)
+CDefinitionFrame* CDisplayFrame::Create(FrameHost& host)
 {
-    auto* frame = new CDisplayFrame(app);
+    auto* frame = new CDisplayFrame(host);
     frame->Build(new CDisplayView(*frame->m_doc, frame->Ui(), frame), false);
     frame->SurroundScreen();
     return frame;
 }
 
-CDisplayFrame::CDisplayFrame(CquillTrakApp& app) : CReportFrame(app, DocumentTypes::kDisplay, std::make_unique<CDisplay>())
+CDisplayFrame::CDisplayFrame(FrameHost& host) : CReportFrame(host, DocumentTypes::kDisplay, std::make_unique<CDisplay>())
 {
     // The frame fits the screen it shows: no minimise or maximise box, and (fixed by the view
     // on its first update) no resizing.

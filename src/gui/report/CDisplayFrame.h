@@ -15,12 +15,12 @@ public:
     // The margin around the view inside the frame, left, top, right, bottom.
     static constexpr QMargins kScreenMargins{13, 43, 13, 43};
 
-    static CDefinitionFrame* Create(CquillTrakApp& app);
+    static CDefinitionFrame* Create(FrameHost& host);
 
     bool CanPrint() const override { return false; }
 
 protected:
-    explicit CDisplayFrame(CquillTrakApp& app);
+    explicit CDisplayFrame(FrameHost& host);
 
     std::unique_ptr<CReport> MakeDocument() const override;
 

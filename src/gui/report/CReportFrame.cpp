@@ -1,13 +1,14 @@
 // The report document's frame; see CReportFrame.h.
 #include "report/CReportFrame.h"
 
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
+#include "dialogs/CProgressDlg.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/FrameHost.h"
 #include "report/CReportOptionsDlg.h"
 #include "report/CReportSamplePrinter.h"
 #include "report/CReportView.h"
-#include "dialogs/CProgressDlg.h"
 
+#include "CquillTrakDoc.h"
 #include "CReport.h"
 #include "CTransferThread.h"
 #include "DeviceConnection.h"
@@ -18,15 +19,15 @@
 #include <QKeySequence>
 #include <QMenu>
 
-CDefinitionFrame* CReportFrame::Create(CquillTrakApp& app)
+CDefinitionFrame* CReportFrame::Create(FrameHost& host)
 {
-    auto* frame = new CReportFrame(app, DocumentTypes::kReport, std::make_unique<CReport>());
+    auto* frame = new CReportFrame(host, DocumentTypes::kReport, std::make_unique<CReport>());
     frame->Build(new CReportView(*frame->m_doc, frame->Ui(), frame), true);
     return frame;
 }
 
-CReportFrame::CReportFrame(CquillTrakApp& app, int typeId, std::unique_ptr<CReport> doc)
-    : CDefinitionFrame(app, typeId), m_doc(std::move(doc)), m_transfer(Ui())
+CReportFrame::CReportFrame(FrameHost& host, int typeId, std::unique_ptr<CReport> doc)
+    : CDefinitionFrame(host, typeId), m_doc(std::move(doc)), m_transfer(Ui())
 {
     // Each transfer thread shows its own progress dialog, gone with the thread.
     connect(&m_transfer, &ReportTransfer::ThreadCreated, this, [this](CTransferThread* thread) {
@@ -185,7 +186,7 @@ void CReportFrame::OnOptions()
 
 std::optional<CReportFrame::Device> CReportFrame::ChooseDevice()
 {
-    CMainFrame* configuration = App().ChooseConfigurationDocument(Ui());
+    CConfigurationFrame* configuration = Host().ChooseConfigurationDocument(Ui());
     if (!configuration)
         return std::nullopt;
     const VandtProtocol* link = configuration->Connection().Link();
@@ -217,7 +218,7 @@ CReportFrame* CReportFrame::Read()
     const std::optional<Device> chosen = ChooseDevice();
     if (!chosen)
         return nullptr;
-    auto* target = qobject_cast<CReportFrame*>(App().NewDocument(Type().id));
+    auto* target = qobject_cast<CReportFrame*>(Host().NewDocument(Type().id));
     if (!target)
         return nullptr;
     target->StartRead(*chosen);

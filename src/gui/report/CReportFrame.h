@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-class CMainFrame;
+class CConfigurationFrame;
 class CReport;
 class CReportView;
 
@@ -39,7 +39,7 @@ public:
     static constexpr int kHelpTopic = 0x20007;
 
     // The document-type table's factory.
-    static CDefinitionFrame* Create(CquillTrakApp& app);
+    static CDefinitionFrame* Create(FrameHost& host);
     ~CReportFrame() override;
 
     CReport& Document() const { return *m_doc; }
@@ -58,7 +58,7 @@ signals:
     void ReadEnded(bool succeeded);
 
 protected:
-    CReportFrame(CquillTrakApp& app, int typeId, std::unique_ptr<CReport> doc);
+    CReportFrame(FrameHost& host, int typeId, std::unique_ptr<CReport> doc);
     // Makes the view and the menus; the display frame passes its own view.
     void Build(CReportView* view, bool withOptions);
 
@@ -81,7 +81,7 @@ protected:
 private:
     struct Device {
         ReportTransfer::Device device;
-        CMainFrame* configuration = nullptr;
+        CConfigurationFrame* configuration = nullptr;
     };
     // The device of the configuration document the user chooses; none when there is none or
     // it has no link (the command then does nothing).

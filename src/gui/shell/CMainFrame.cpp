@@ -1,16 +1,16 @@
 // The configuration document's frame; see CMainFrame.h.
 #include "shell/CMainFrame.h"
 
-#include "frame/CUrlOpener.h"
-#include "shell/CquillTrakApp.h"
-#include "shell/FirstPaint.h"
 #include "dialogs/CCommSetupDialog.h"
 #include "dialogs/CParamListingPrinter.h"
 #include "dialogs/EditParam.h"
+#include "frame/CUrlOpener.h"
+#include "frame/FrameHost.h"
 #include "history/CChangeHistoryDlg.h"
 #include "history/CCompareDeviceDlg.h"
-#include "terminal/CEmulatorFrame.h"
 #include "shell/FirmwareCommands.h"
+#include "shell/FirstPaint.h"
+#include "terminal/CEmulatorFrame.h"
 #include "views/CDirectoryTreeView.h"
 #include "views/CParamListView.h"
 
@@ -82,7 +82,7 @@ constexpr int kChangeHistory = 181;
 
 } // namespace
 
-CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserInterface(*this))
+CMainFrame::CMainFrame(FrameHost& host) : CConfigurationFrame(host), m_ui(host.MakeUserInterface(*this))
 {
     m_connection = std::make_unique<DeviceConnection>(m_doc, *m_ui);
 
@@ -93,7 +93,7 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_tree = new CDirectoryTreeView(m_doc, m_splitter);
-    m_list = new CParamListView(m_doc, app.Options(), m_splitter);
+    m_list = new CParamListView(m_doc, host.Options(), m_splitter);
     m_splitter->addWidget(m_tree);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(1, 1);
@@ -122,7 +122,7 @@ CMainFrame::CMainFrame(CquillTrakApp& app) : CDocFrame(app), m_ui(app.MakeUserIn
         // be kept stops it (offline edits need none).
         std::optional<ChangeRecorder> recorder;
         if (m_doc.connectionState >= CquillTrakDoc::ReadOnly) {
-            const std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+            const std::optional<SafeWriteOptions> options = Host().SafeWrites(*m_ui);
             if (!options)
                 return false;
             if (options->history) {
@@ -262,7 +262,7 @@ bool CMainFrame::SaveTo(const QString& path)
     m_path = QFileInfo(path).absoluteFilePath();
     m_doc.title = QFileInfo(path).fileName();
     m_doc.SetModifiedFlag(false);
-    App().AddToRecentFileList(m_path);
+    Host().AddToRecentFileList(m_path);
     UpdateTitle();
     return true;
 }
@@ -299,7 +299,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     SaveLayout();
-    App().FrameClosing(this);
+    Host().FrameClosing(this);
     event->accept();
 }
 
@@ -327,7 +327,7 @@ bool CMainFrame::IsEnabledHere(DocumentCommand command) const
 {
     if (m_connection->Contacting() && NeedsDevice(command))
         return false;
-    return IsCommandEnabled(m_doc, command, App().UpdateCheckFlag());
+    return IsCommandEnabled(m_doc, command, Host().UpdateCheckFlag());
 }
 
 void CMainFrame::RunCommand(DocumentCommand command)
@@ -362,10 +362,10 @@ void CMainFrame::RunCommand(DocumentCommand command)
     case DocumentCommand::DumpSelectedFolder:
     case DocumentCommand::DumpAll: {
         // A dump backs the device up first (unless turned off) and records every command.
-        std::optional<SafeWriteOptions> options = App().SafeWrites(*m_ui);
+        std::optional<SafeWriteOptions> options = Host().SafeWrites(*m_ui);
         if (!options)
             break;
-        options->askDump = App().Options().askBeforeDump;
+        options->askDump = Host().Options().askBeforeDump;
         SelectiveWrite writer(*m_connection, *options);
         const SelectiveWrite::Result result = writer.Dump(command);
         if (result.outcome == SelectiveWrite::Outcome::NothingToWrite) {
@@ -437,12 +437,12 @@ QString CMainFrame::PrintName() const
 
 bool CMainFrame::Print()
 {
-    return CParamListingPrinter::Print(this, App().Printer(), m_doc, PrintName());
+    return CParamListingPrinter::Print(this, Host().Printer(), m_doc, PrintName());
 }
 
 void CMainFrame::PrintPreview()
 {
-    CParamListingPrinter::PrintPreview(this, App().Printer(), m_doc, PrintName());
+    CParamListingPrinter::PrintPreview(this, Host().Printer(), m_doc, PrintName());
 }
 
 bool CMainFrame::PrintDirect(QPrinter& printer)
@@ -590,7 +590,7 @@ void CMainFrame::ConnectCommands()
     ConnectApplicationCommands(*m_ui);
     on(57603, [this] { Save(); });
     on(57604, [this] { SaveAs(); });
-    on(11842, [this] { App().OnGeneralOptions(this); });
+    on(11842, [this] { Host().OnGeneralOptions(this); });
     on(kTerminalCommand, [this] {
         if (!m_connection->Contacting())
             CEmulatorFrame::OpenFor(*this);
@@ -604,7 +604,7 @@ void CMainFrame::ConnectCommands()
     on(57607, [this] { Print(); });
     on(57609, [this] { PrintPreview(); });
     on(57608, [this] {
-        if (!PrintDirect(App().Printer()))
+        if (!PrintDirect(Host().Printer()))
             m_ui->MessageBox(QStringLiteral("The parameter listing could not be printed."), QString(),
                              UserInterface::Buttons::Ok, UserInterface::Icon::Error);
     });

@@ -2,14 +2,16 @@
 // user interface, a splitter with the directory tree (left, 170 wide) and the parameter list,
 // the configuration menus, and the connection indicator in the status panes. A new frame takes
 // the window size and position and the splitter position the last closed one left (settings
-// group "Layout").
+// group "Layout"). It belongs to the application's shell: its menus open the terminal emulator,
+// the change history, the comparison with the device and the firmware commands, which see it
+// only as a CConfigurationFrame; it sees the application only as its FrameHost.
 //
 // Invariants: the connection is destroyed before the document (it removes its hooks from it),
 // and the views before either. Every device command is enabled by IsCommandEnabled and only
 // when this frame can carry it out; the command itself checks the same rule again.
 #pragma once
 
-#include "frame/CDocFrame.h"
+#include "frame/CConfigurationFrame.h"
 
 #include "CquillTrakDoc.h"
 #include "DeviceAddress.h"
@@ -28,11 +30,11 @@ class QPrinter;
 class QSplitter;
 struct DBParam;
 
-class CMainFrame : public CDocFrame {
+class CMainFrame : public CConfigurationFrame {
     Q_OBJECT
 public:
-    // The user interface of the frame's document comes from the application.
-    explicit CMainFrame(CquillTrakApp& app);
+    // The user interface of the frame's document comes from the host.
+    explicit CMainFrame(FrameHost& host);
     ~CMainFrame() override;
 
     // File New: an empty document that contacts its device (port 1 unless a device address
@@ -66,9 +68,9 @@ public:
     // The name the listing's title line shows: the path, or the title while there is none.
     QString PrintName() const;
 
-    CquillTrakDoc& Document() { return m_doc; }
-    DeviceConnection& Connection() { return *m_connection; }
-    UserInterface& Ui() { return *m_ui; }
+    CquillTrakDoc& Document() override { return m_doc; }
+    DeviceConnection& Connection() override { return *m_connection; }
+    UserInterface& Ui() override { return *m_ui; }
     CDirectoryTreeView* TreeView() const { return m_tree; }
     CParamListView* ListView() const { return m_list; }
     QString FilePath() const { return m_path; }
@@ -78,7 +80,7 @@ public:
     void PreviousPane();
 
     // Refills the views after the document changed (device operations, options).
-    void UpdateAllViews();
+    void UpdateAllViews() override;
     void UpdateTitle();
 
 protected:

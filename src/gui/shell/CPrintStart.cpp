@@ -2,8 +2,8 @@
 #include "shell/CPrintStart.h"
 
 #include "shell/CPrinterTarget.h"
-#include "shell/CSingleInstance.h"
 #include "shell/CquillTrakApp.h"
+#include "shell/CSingleInstance.h"
 
 #include "ConsoleUserInterface.h"
 

@@ -1,17 +1,18 @@
 // The application object; see CquillTrakApp.h.
 #include "shell/CquillTrakApp.h"
 
+#include "dialogs/GuiUserInterface.h"
+#include "frame/CDefinitionFrame.h"
+#include "frame/CHelp.h"
+#include "frame/DocumentTypes.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CAppOptionsDlg.h"
-#include "frame/CDefinitionFrame.h"
 #include "shell/CDeviceFont.h"
-#include "frame/CHelp.h"
 #include "shell/CMainFrame.h"
 #include "shell/CPrinterTarget.h"
 #include "shell/CSingleInstance.h"
-#include "frame/DocumentTypes.h"
+#include "shell/RegisterEditors.h"
 #include "shell/WindowCascade.h"
-#include "dialogs/GuiUserInterface.h"
 
 #include "ConfigurationChoice.h"
 #include "DeviceAddress.h"
@@ -41,6 +42,7 @@ const QString kRecentGroup = QStringLiteral("Recent File List");
 
 CquillTrakApp::CquillTrakApp(const std::function<bool()>& initialiseNetwork)
 {
+    RegisterEditors();
     QSettings settings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
     m_options.Load(settings);
     // The device font is installed for this process until exit; the editors' faces find it.

@@ -1,25 +1,27 @@
 // Upgrade Firmware and Check for Updates from a configuration frame; see FirmwareCommands.h.
 #include "shell/FirmwareCommands.h"
 
-#include "shell/CMainFrame.h"
+#include "frame/CConfigurationFrame.h"
 #include "frame/CUrlOpener.h"
-#include "shell/CquillTrakApp.h"
+#include "frame/FrameHost.h"
 
+#include "DeviceConnection.h"
 #include "FirmwareUpgrade.h"
 #include "UpdateCheck.h"
+#include "UserInterface.h"
 
 #include <QCoreApplication>
 #include <QUrl>
 
-void RunUpgradeFirmware(CMainFrame& frame)
+void RunUpgradeFirmware(CConfigurationFrame& frame)
 {
-    FirmwareUpgrade upgrade(frame.Connection(), frame.App().Internet());
+    FirmwareUpgrade upgrade(frame.Connection(), frame.Host().Internet());
     upgrade.Run();
 }
 
-void RunCheckForUpdates(CMainFrame& frame)
+void RunCheckForUpdates(CConfigurationFrame& frame)
 {
-    UpdateCheck check(frame.Ui(), frame.App().Internet());
+    UpdateCheck check(frame.Ui(), frame.Host().Internet());
     if (check.Run() != UpdateCheck::Outcome::InstallerChosen)
         return;
     CUrlOpener::Open(QUrl(check.InstallerUrl()));

@@ -5,8 +5,8 @@
 // application at once.
 #pragma once
 
-class CMainFrame;
+class CConfigurationFrame;
 
 // The image is "UPIMG.BIN" of the current folder, its descriptor "APPINFO.DAT" beside it.
-void RunUpgradeFirmware(CMainFrame& frame);
-void RunCheckForUpdates(CMainFrame& frame);
+void RunUpgradeFirmware(CConfigurationFrame& frame);
+void RunCheckForUpdates(CConfigurationFrame& frame);

@@ -1,12 +1,13 @@
 // The terminal emulator window (see CEmulatorFrame.h).
 #include "terminal/CEmulatorFrame.h"
 
-#include "frame/CHelp.h"
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
 #include "dialogs/GuiUserInterface.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/CHelp.h"
+#include "frame/FrameHost.h"
 #include "terminal/CEmulatorView.h"
 
+#include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "TerminalCommandTable.h"
 #include "UserInterface.h"
@@ -28,9 +29,9 @@
 namespace {
 
 // The terminal window of each configuration frame that has one.
-QHash<const CMainFrame*, CEmulatorFrame*>& Windows()
+QHash<const CConfigurationFrame*, CEmulatorFrame*>& Windows()
 {
-    static QHash<const CMainFrame*, CEmulatorFrame*> windows;
+    static QHash<const CConfigurationFrame*, CEmulatorFrame*> windows;
     return windows;
 }
 
@@ -49,12 +50,12 @@ bool ClipboardHasText()
 
 } // namespace
 
-CEmulatorFrame* CEmulatorFrame::FindFor(const CMainFrame& owner)
+CEmulatorFrame* CEmulatorFrame::FindFor(const CConfigurationFrame& owner)
 {
     return Windows().value(&owner, nullptr);
 }
 
-CEmulatorFrame* CEmulatorFrame::OpenFor(CMainFrame& owner)
+CEmulatorFrame* CEmulatorFrame::OpenFor(CConfigurationFrame& owner)
 {
     if (CEmulatorFrame* existing = FindFor(owner)) {
         existing->show();
@@ -62,20 +63,20 @@ CEmulatorFrame* CEmulatorFrame::OpenFor(CMainFrame& owner)
         existing->activateWindow();
         return existing;
     }
-    auto* frame = new CEmulatorFrame(owner.App(), owner);
+    auto* frame = new CEmulatorFrame(owner.Host(), owner);
     frame->show();
     frame->m_view->OnInitialUpdate();
     frame->activateWindow();
     return frame;
 }
 
-void CEmulatorFrame::UpdateFor(const CMainFrame& owner)
+void CEmulatorFrame::UpdateFor(const CConfigurationFrame& owner)
 {
     if (CEmulatorFrame* frame = FindFor(owner))
         frame->m_view->OnUpdate();
 }
 
-void CEmulatorFrame::CloseFor(CMainFrame& owner)
+void CEmulatorFrame::CloseFor(CConfigurationFrame& owner)
 {
     CEmulatorFrame* frame = FindFor(owner);
     if (!frame)
@@ -88,10 +89,10 @@ void CEmulatorFrame::CloseFor(CMainFrame& owner)
     delete frame;
 }
 
-CEmulatorFrame::CEmulatorFrame(CquillTrakApp& app, CMainFrame& owner)
-    : CDocFrame(app)
+CEmulatorFrame::CEmulatorFrame(FrameHost& host, CConfigurationFrame& owner)
+    : CDocFrame(host)
     , m_owner(owner)
-    , m_ui(app.MakeUserInterface(*this))
+    , m_ui(host.MakeUserInterface(*this))
 {
     Windows().insert(&owner, this);
     m_view = new CEmulatorView(owner.Connection(), *m_ui, this);
@@ -208,7 +209,7 @@ void CEmulatorFrame::CreateCommands()
         return a;
     };
     on(AddCommand(57602, QStringLiteral("&Close")), [this] { close(); });
-    on(AddCommand(57665, QStringLiteral("E&xit")), [this] { App().CloseAllFrames(); });
+    on(AddCommand(57665, QStringLiteral("E&xit")), [this] { Host().CloseAllFrames(); });
 
     AddCommand(57643, QStringLiteral("&Undo\tCtrl+Z"));
     AddCommand(57635, QStringLiteral("Cu&t\tCtrl+X"));
@@ -241,7 +242,7 @@ void CEmulatorFrame::CreateCommands()
     Command(kHexViewCommand)->setStatusTip(QStringLiteral("Show the bytes sent and received in hex"));
     on(AddCommand(57667, QStringLiteral("&Help Topics")), [] { CHelp::ShowContents(); });
     on(AddCommand(57670, QStringLiteral("Help"), {K(Qt::Key_F1)}), [this] { ShowHelp(); });
-    on(AddCommand(57664, QStringLiteral("&About Quarrant for Corvantix.net Liquid...")), [this] { App().About(this); });
+    on(AddCommand(57664, QStringLiteral("&About Quarrant for Corvantix.net Liquid...")), [this] { Host().About(this); });
 }
 
 void CEmulatorFrame::CreateMenus()
@@ -299,7 +300,7 @@ void CEmulatorFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    App().FrameClosing(this);
+    Host().FrameClosing(this);
     event->accept();
 }
 

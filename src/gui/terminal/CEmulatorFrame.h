@@ -17,28 +17,28 @@
 #include <memory>
 
 class CEmulatorView;
-class CMainFrame;
+class CConfigurationFrame;
 class UserInterface;
 
 class CEmulatorFrame : public CDocFrame {
     Q_OBJECT
 public:
     // Tools > Terminal Emulator: activates the owner's terminal window, or opens one.
-    static CEmulatorFrame* OpenFor(CMainFrame& owner);
+    static CEmulatorFrame* OpenFor(CConfigurationFrame& owner);
     // The owner's terminal window, or nullptr.
-    static CEmulatorFrame* FindFor(const CMainFrame& owner);
+    static CEmulatorFrame* FindFor(const CConfigurationFrame& owner);
     // Closes and destroys the owner's terminal window at once (the owner is going).
-    static void CloseFor(CMainFrame& owner);
+    static void CloseFor(CConfigurationFrame& owner);
     // The owner's views were told to refresh: its terminal window's view updates too, if any.
-    static void UpdateFor(const CMainFrame& owner);
+    static void UpdateFor(const CConfigurationFrame& owner);
 
     ~CEmulatorFrame() override;
 
     CEmulatorView* View() const { return m_view; }
-    CMainFrame& Owner() const { return m_owner; }
+    CConfigurationFrame& Owner() const { return m_owner; }
 
 protected:
-    CEmulatorFrame(CquillTrakApp& app, CMainFrame& owner);
+    CEmulatorFrame(FrameHost& host, CConfigurationFrame& owner);
 
     void UpdateIndicator() override;
     void UpdateCommands() override;
@@ -52,7 +52,7 @@ private:
     void ShowHelp();
     void EditCommand(int id);
 
-    CMainFrame& m_owner;
+    CConfigurationFrame& m_owner;
     std::unique_ptr<UserInterface> m_ui;
     CEmulatorView* m_view = nullptr;
     bool m_closeWhenIdle = false;

@@ -1,9 +1,9 @@
 // The translation window.
 #include "translation/CTransFrame.h"
 
-#include "shell/CMainFrame.h"
-#include "shell/CquillTrakApp.h"
 #include "dialogs/CProgressDlg.h"
+#include "frame/CConfigurationFrame.h"
+#include "frame/FrameHost.h"
 #include "translation/CTransOptions.h"
 #include "translation/CTransView.h"
 
@@ -22,8 +22,8 @@
 #include <QTimer>
 #include <memory>
 
-CTransFrame::CTransFrame(CquillTrakApp& app)
-    : CDefinitionFrame(app, DocumentTypes::kTranslation)
+CTransFrame::CTransFrame(FrameHost& host)
+    : CDefinitionFrame(host, DocumentTypes::kTranslation)
 {
     m_view = new CTransView(m_doc, Ui(), this);
     m_view->SetModifiedCallback([this] { UpdateTitle(); });
@@ -42,7 +42,7 @@ CTransFrame::CTransFrame(CquillTrakApp& app)
                             [this] { OnRead(); }));
     edit->addAction(command(kDumpCommand, QStringLiteral("&Dump translated text to Corvantix.net"), [this] { OnDump(); }));
     QMenu* options = AddMenu(QStringLiteral("&Options"));
-    options->addAction(command(kGeneralOptionsCommand, QStringLiteral("General..."), [this] { App().OnGeneralOptions(this); }));
+    options->addAction(command(kGeneralOptionsCommand, QStringLiteral("General..."), [this] { Host().OnGeneralOptions(this); }));
     options->addAction(command(kOptionsCommand, QStringLiteral("&Options for this Translation.."), [this] { OnOptions(); }));
     resize(640, 600);
 }
@@ -113,7 +113,7 @@ void CTransFrame::OnOptions()
 
 DeviceConnection* CTransFrame::ChooseDevice()
 {
-    CMainFrame* configuration = App().ChooseConfigurationDocument(Ui());
+    CConfigurationFrame* configuration = Host().ChooseConfigurationDocument(Ui());
     return configuration ? &configuration->Connection() : nullptr;
 }
 
@@ -180,7 +180,7 @@ void CTransFrame::OnRead()
             return;
     }
     // The read document gets its own window only now that its texts have arrived.
-    auto* frame = dynamic_cast<CTransFrame*>(App().NewDocument(DocumentTypes::kTranslation));
+    auto* frame = dynamic_cast<CTransFrame*>(Host().NewDocument(DocumentTypes::kTranslation));
     if (frame)
         frame->TakeRead(read);
 }

@@ -24,7 +24,7 @@ public:
     static constexpr int kGeneralOptionsCommand = 11842;
     static constexpr int kOptionsCommand = 32866;
 
-    explicit CTransFrame(CquillTrakApp& app);
+    explicit CTransFrame(FrameHost& host);
 
     CTranslation& Document() { return m_doc; }
     CTransView* TransView() const { return m_view; }
