@@ -4,7 +4,7 @@
 // document types are those of DocumentTypes: the configuration document in a CMainFrame, the
 // definition documents each in the CDefinitionFrame its type's factory makes. It is the
 // frames' FrameHost, and the one place that knows every editor: it registers each definition
-// editor's factory in DocumentTypes when it is made.
+// editor's factory in DocumentTypes when the first application object is made.
 //
 // Invariants: every open document has exactly one frame, a configuration document's in
 // Frames(), a definition document's in DefinitionFrames(); a frame leaves its list when it is

@@ -9,8 +9,12 @@
 
 void RegisterEditors()
 {
-    DocumentTypes::SetFactory(DocumentTypes::kReport, CReportFrame::Create);
-    DocumentTypes::SetFactory(DocumentTypes::kEquationSet, &MakeDefinitionFrame<CEquationFrame>);
-    DocumentTypes::SetFactory(DocumentTypes::kTranslation, &MakeDefinitionFrame<CTransFrame>);
-    DocumentTypes::SetFactory(DocumentTypes::kDisplay, CDisplayFrame::Create);
+    static const bool registered = [] {
+        DocumentTypes::SetFactory(DocumentTypes::kReport, CReportFrame::Create);
+        DocumentTypes::SetFactory(DocumentTypes::kEquationSet, &MakeDefinitionFrame<CEquationFrame>);
+        DocumentTypes::SetFactory(DocumentTypes::kTranslation, &MakeDefinitionFrame<CTransFrame>);
+        DocumentTypes::SetFactory(DocumentTypes::kDisplay, CDisplayFrame::Create);
+        return true;
+    }();
+    (void)registered;
 }
