@@ -51,7 +51,8 @@ public:
     {
     }
 
-    std::optional<QByteArray> Send(QByteArrayView command) override
+protected:
+    std::optional<QByteArray> SendFrame(QByteArrayView command) override
     {
         m_replies.sent.push_back(command.toByteArray());
         if (!m_replies.Exhausted() && m_replies.lines[m_replies.next] == "E") {
@@ -62,7 +63,7 @@ public:
         return command.toByteArray();
     }
 
-    int Receive(QByteArray& reply) override
+    int ReceiveFrame(QByteArray& reply) override
     {
         if (m_replies.Exhausted() || m_replies.lines[m_replies.next] == "T") {
             ++m_replies.next;

@@ -7,10 +7,12 @@
 // loops) or a WAITFOR waited longer than --wait-timeout; 3 when the run took longer than
 // --run-timeout. A run ended by a limit closes its log, which is kept, and says on stderr which
 // limit ended it at which macro line. Device failures inside the macro show as replies and do
-// not stop it.
+// not stop it. Every "PC" and "XC" is recorded in the change history; without one they are
+// refused (CliHistoryWatch) and show as failed replies.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliHistoryWatch.h"
 #include "CliMacroAbort.h"
 #include "CliMacroLimits.h"
 #include "CliTerminalWiring.h"
@@ -84,7 +86,11 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
 
     CquillTrakDoc doc;
     session.StoreAddressIn(doc);
+    // Every "PC" and "XC" of the session is recorded; the document is a blank one, so the
+    // records name the program codes from the program-code table.
+    CliHistoryWatch watch(session.Address().Text());
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
+    connection->SetChangeRecorder(&watch.Recorder());
     // The terminal works without an answering device too (its own commands, SHELL lines),
     // so a failed contact is said on stderr and the session goes on.
     if (connection->Connect(false) < CquillTrakDoc::ReadOnly)

@@ -3,8 +3,12 @@
 // prints "NO%02.2d - %s" with the device's number and its text (exit 1); a failed exchange
 // prints the communication status text on stderr (exit 1). After an accepted command that
 // begins with "PT", the report the device sends next is printed too, without carriage
-// returns, up to and including its form feed (or until the line falls silent).
+// returns, up to and including its form feed (or until the line falls silent). A "PC" or
+// "XC" is recorded in the change history; when the history cannot be opened it is not sent
+// (exit 1), and when its record could not be stored that is said on stderr (exit 1).
 #include "CliHandlers.h"
+
+#include "CliHistoryWatch.h"
 
 #include "CommStatusText.h"
 #include "DeviceAddress.h"
@@ -98,11 +102,23 @@ int CmdSend(const QStringList& args, CliContext& ctx)
     if (command.isEmpty())
         return usage(QStringLiteral("the command is empty"));
 
+    CliHistoryWatch watch(address->Text());
     std::unique_ptr<VandtProtocol> protocol = address->MakeProtocol(options, &error);
     if (!protocol)
         return usage(error);
+    protocol->SetObserver(&watch.Recorder());
+    // The device may hold a change the history lacks: the command did not succeed as asked.
+    auto unrecorded = [&]() {
+        if (!watch.Recorder().Failed())
+            return false;
+        ctx.err << "quarrant send: the change history could not keep this command: " << watch.Recorder().Error() << "\n";
+        return true;
+    };
 
     auto failure = [&]() {
+        if (!protocol->RefusalText().isEmpty())
+            return Fail(ctx, protocol->RefusalText());
+        unrecorded();
         const int status = protocol->Status();
         const QString detail = protocol->Port().LastErrorText();
         if (CommStatusShown(status) == CommCannotOpen && !detail.isEmpty())
@@ -115,6 +131,7 @@ int CmdSend(const QStringList& args, CliContext& ctx)
     const int rc = protocol->Receive(reply);
     if (rc == CommRejected) {
         ctx.out << FormatRejection(protocol->RejectionNumber()) << "\n";
+        unrecorded();
         return ExitFailure;
     }
     if (rc != CommOk)
@@ -122,5 +139,5 @@ int CmdSend(const QStringList& args, CliContext& ctx)
     ctx.out << QString::fromLatin1(reply) << "\n";
     if (command.startsWith("PT"))
         ctx.out << QString::fromLatin1(CaptureReport(protocol->Port()));
-    return ExitOk;
+    return unrecorded() ? ExitFailure : ExitOk;
 }

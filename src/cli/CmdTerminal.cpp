@@ -4,10 +4,12 @@
 // them, messages go to stderr. A macro started with PLAY runs to its end before the next line
 // is read; Ctrl+C aborts it (and a typed DELAY or WAITFOR). EXIT or the end of input ends the
 // session (exit 0). --help lists the terminal commands, the macro file commands, the WAITFOR
-// flags and the device commands of the terminal's menus, all from their tables.
+// flags and the device commands of the terminal's menus, all from their tables. Every "PC" and
+// "XC" is recorded in the change history; without one they are refused (CliHistoryWatch).
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
+#include "CliHistoryWatch.h"
 #include "CliMacroAbort.h"
 #include "CliTerminalWiring.h"
 #include "CquillTrakDoc.h"
@@ -58,7 +60,11 @@ int CmdTerminal(const QStringList& args, CliContext& ctx)
 
     CquillTrakDoc doc;
     session.StoreAddressIn(doc);
+    // Every "PC" and "XC" of the session is recorded; the document is a blank one, so the
+    // records name the program codes from the program-code table.
+    CliHistoryWatch watch(session.Address().Text());
     const std::unique_ptr<DeviceConnection> connection = session.Attach(doc);
+    connection->SetChangeRecorder(&watch.Recorder());
     // The terminal works without an answering device too (its own commands, SHELL lines),
     // so a failed contact is said on stderr and the session goes on.
     if (connection->Connect(false) < CquillTrakDoc::ReadOnly)

@@ -144,7 +144,8 @@ public:
     {
     }
 
-    std::optional<QByteArray> Send(QByteArrayView command) override
+protected:
+    std::optional<QByteArray> SendFrame(QByteArrayView command) override
     {
         m_pending = m_device.Answer(command.toByteArray());
         if (m_pending.sendFails) {
@@ -154,7 +155,7 @@ public:
         return command.toByteArray();
     }
 
-    int Receive(QByteArray& reply) override
+    int ReceiveFrame(QByteArray& reply) override
     {
         const FakeReply r = m_pending;
         m_pending = FakeReply::Timeout();

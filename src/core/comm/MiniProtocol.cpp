@@ -14,7 +14,7 @@ MiniProtocol::MiniProtocol(std::unique_ptr<ComStream> port, int unitAddress)
 {
 }
 
-std::optional<QByteArray> MiniProtocol::Send(QByteArrayView command)
+std::optional<QByteArray> MiniProtocol::SendFrame(QByteArrayView command)
 {
     std::optional<QByteArray> frame = SendFramed(command);
     if (!frame)
@@ -28,7 +28,7 @@ std::optional<QByteArray> MiniProtocol::Send(QByteArrayView command)
     return m_frame;
 }
 
-int MiniProtocol::Receive(QByteArray& reply)
+int MiniProtocol::ReceiveFrame(QByteArray& reply)
 {
     if (!m_port->IsOpen())
         return NotOpenStatus();

@@ -12,6 +12,7 @@ public:
     // Any port.
     explicit MiniProtocol(std::unique_ptr<ComStream> port, int unitAddress = 1);
 
-    std::optional<QByteArray> Send(QByteArrayView command) override;
-    int Receive(QByteArray& reply) override;
+protected:
+    std::optional<QByteArray> SendFrame(QByteArrayView command) override;
+    int ReceiveFrame(QByteArray& reply) override;
 };

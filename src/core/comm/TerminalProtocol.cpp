@@ -92,7 +92,7 @@ std::optional<QByteArray> TerminalProtocol::SendFramed(QByteArrayView command)
     return m_frame;
 }
 
-std::optional<QByteArray> TerminalProtocol::Send(QByteArrayView command)
+std::optional<QByteArray> TerminalProtocol::SendFrame(QByteArrayView command)
 {
     return SendFramed(command);
 }
@@ -148,7 +148,7 @@ int TerminalProtocol::Classify(const char* body, int length, QByteArray& reply)
     return Fail(CommOk);
 }
 
-int TerminalProtocol::Receive(QByteArray& reply)
+int TerminalProtocol::ReceiveFrame(QByteArray& reply)
 {
     if (!m_port->IsOpen())
         return NotOpenStatus();

@@ -21,9 +21,6 @@ public:
     // Any port (a device path, a TCP port made by the caller, a test stream).
     explicit TerminalProtocol(std::unique_ptr<ComStream> port, int unitAddress = 1);
 
-    std::optional<QByteArray> Send(QByteArrayView command) override;
-    int Receive(QByteArray& reply) override;
-
     ProtocolKind Kind() const { return m_kind; }
 
     // Noise bytes skipped while looking for the start character before giving up with 9.
@@ -31,6 +28,9 @@ public:
 
 protected:
     TerminalProtocol(std::unique_ptr<ComStream> port, int unitAddress, ProtocolKind kind);
+
+    std::optional<QByteArray> SendFrame(QByteArrayView command) override;
+    int ReceiveFrame(QByteArray& reply) override;
 
     // Purges the port and writes header, command and terminator; nullopt on failure.
     std::optional<QByteArray> SendFramed(QByteArrayView command);

@@ -12,8 +12,15 @@ QString VandtProtocol::RejectionText() const
 int VandtProtocol::ShowErrorBox(UserInterface& ui, const QString& context, UserInterface::Buttons buttons,
                                 UserInterface::Icon icon) const
 {
+    if (m_port->Status() == CommTransmissionError && !RefusalText().isEmpty())
+        return ui.MessageBox(RefusalText(), QString(), buttons, icon);
     if (m_port->Status() != CommRejected)
         return m_port->ShowErrorBox(ui, QString(), buttons, icon);
     const QString heading = context.isEmpty() ? QStringLiteral("Command Rejected - ") : context;
     return ui.MessageBox(QStringLiteral("%1 - %2").arg(heading, RejectionText()), QString(), buttons, icon);
+}
+
+QString VandtProtocol::OutcomeText(int status) const
+{
+    return status == CommRejected ? RejectionText() : ComProtocol::OutcomeText(status);
 }

@@ -12,7 +12,8 @@ public:
     using ComProtocol::ComProtocol;
 
     // A rejection (status 8) shows "%1 - %2" with the context (default "Command Rejected - ")
-    // and RejectionText; any other failure is shown by the port with its default heading.
+    // and RejectionText; a command the observer refused shows why; any other failure is shown
+    // by the port with its default heading.
     virtual int ShowErrorBox(UserInterface& ui, const QString& context = QString(),
                              UserInterface::Buttons buttons = UserInterface::Buttons::Ok,
                              UserInterface::Icon icon = UserInterface::Icon::None) const;
@@ -20,6 +21,8 @@ public:
     // The number after "NO" in the last rejected reply.
     int32_t RejectionNumber() const { return m_rejectionNumber; }
     QString RejectionText() const;
+    // A rejection reads as its RejectionText; everything else as ComProtocol says.
+    QString OutcomeText(int status) const override;
 
 protected:
     int32_t m_rejectionNumber = 0;

@@ -9,6 +9,7 @@
 #include "MakeProtocol.h"
 #include "UserInterface.h"
 #include "WaitCursor.h"
+#include "history/ChangeRecorder.h"
 
 #include <QFutureWatcher>
 #include <cmath>
@@ -118,8 +119,24 @@ int DeviceConnection::Connect(bool probe)
     WaitCursor wait(m_ui);
     ShowMessage(kContacting);
     DeviceContact contact = MakeContact(probe);
+    // The contact's probe writes back the value the device reported: no change to record.
+    if (m_link)
+        m_link->SetObserver(nullptr);
     contact.Run(m_link, [this, &contact](DeviceContact::Step step) { ShowStep(contact, step, true); });
+    WatchLink();
     return m_doc.connectionState;
+}
+
+void DeviceConnection::SetChangeRecorder(ChangeRecorder* recorder)
+{
+    m_recorder = recorder;
+    WatchLink();
+}
+
+void DeviceConnection::WatchLink()
+{
+    if (m_link)
+        m_link->SetObserver(m_recorder);
 }
 
 void DeviceConnection::ConnectInBackground(bool probe, std::function<void()> done)
@@ -169,6 +186,7 @@ void DeviceConnection::FinishContact()
     DropWatcher();
     contact->Wait();
     m_link = contact->TakeLink();
+    WatchLink();
     // The steps whose messages the worker's progress showed already are not told again.
     const size_t shown = contact->StopProgress();
     const std::vector<DeviceContact::Step>& steps = contact->Contact().Steps();
@@ -240,6 +258,8 @@ float DeviceConnection::QueryRevision()
     QByteArray reply;
     const int status = DeviceContact::Exchange(m_link, BoundFactory(), m_contactAttempts,
                                                DeviceContact::RevisionCommand(), reply);
+    // A link made anew for a retry is watched as the old one was.
+    WatchLink();
     return TakeRevision(status, reply);
 }
 

@@ -104,7 +104,10 @@ public:
     QString FailureText() const;
 
     // Where the commands that change the device are recorded (not owned); nullptr: nowhere.
-    void SetChangeRecorder(ChangeRecorder* recorder) { m_recorder = recorder; }
+    // The recorder watches the link (and every link made anew after it) until it is taken off
+    // again; the contact's own exchanges (its program-mode probe writes a value back unchanged)
+    // go out unwatched.
+    void SetChangeRecorder(ChangeRecorder* recorder);
     ChangeRecorder* Recorder() const { return m_recorder; }
 
     CquillTrakDoc& Document() const { return m_doc; }
@@ -130,6 +133,8 @@ private:
     // The revision from a "GP" exchange's outcome (see QueryRevision), stored in the document.
     float TakeRevision(int status, const QByteArray& reply);
     void DropWatcher();
+    // Puts the recorder (or none) on the link as its observer.
+    void WatchLink();
 
     CquillTrakDoc& m_doc;
     UserInterface& m_ui;

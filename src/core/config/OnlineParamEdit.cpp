@@ -2,6 +2,7 @@
 #include "OnlineParamEdit.h"
 
 #include "CommStatusText.h"
+#include "ExchangeObserverScope.h"
 #include "history/CommandAddress.h"
 #include "CquillTrakDoc.h"
 #include "LiteralTable.h"
@@ -86,6 +87,8 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
 
     // Whether the device's level is known after this edit: it was, or an "XC" below sets it.
     const bool levelKnown = !CommandAddress::CarriesSecurityLevel(p) || doc.FromDevice(p);
+    // The recorder watches the link for the edit: it records the "PC" and "XC" below as they go.
+    const ExchangeObserverScope watched(link, recorder);
     {
         WaitCursor wait(ui);
         if (recorder)
@@ -95,13 +98,10 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
         // value unknown.
         if (status != CommOk && status != CommRejected)
             doc.UnmarkFromDevice(p);
-        if (recorder) {
-            // The record carries the value sent; the document takes it only when accepted.
-            recorder->RecordValue(doc, p, *link, text, status);
-            if (recorder->Failed())
-                ui.MessageBox(QStringLiteral("The change history could not record this change: %1\nNothing more is sent.")
-                                  .arg(recorder->Error()));
-        }
+        // The record carries the value sent; the document takes it only when accepted.
+        if (recorder && recorder->Failed())
+            ui.MessageBox(QStringLiteral("The change history could not record this change: %1\nNothing more is sent.")
+                              .arg(recorder->Error()));
         if (status != CommOk) {
             link->ShowErrorBox(ui);
             return false;
@@ -125,8 +125,6 @@ bool OnlineParamEdit::Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterfa
             WaitCursor wait(ui);
             status = Exchange(*link, LevelCommand(p, level));
         }
-        if (recorder)
-            recorder->RecordLevel(doc, p, *link, level, status);
         if (status == CommOk) {
             doc.SetSecurityLevel(p, static_cast<uint8_t>(level));
             if (CommandAddress::CarriesSecurityLevel(p))

@@ -25,8 +25,8 @@ public:
     // Applies the edit; true when the document changed (the list view then refreshes the row).
     // level is the dialog's security choice + 1 (1..3), or 0 when the program code has no
     // level. link is the document's link (may be null; an answering document without one
-    // reports a failure). Every failure is shown through ui. recorder (may be null) keeps the
-    // commands sent.
+    // reports a failure). Every failure is shown through ui. recorder (may be null) watches
+    // the link for the edit and keeps the commands sent.
     static bool Apply(CquillTrakDoc& doc, VandtProtocol* link, UserInterface& ui, DBParam& p,
                       const QString& valueText, int level, ChangeRecorder* recorder = nullptr);
 

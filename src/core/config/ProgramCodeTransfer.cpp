@@ -348,10 +348,8 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
     VandtProtocol* link = m_connection.Link();
     const QString value = FormatValue(p, m_doc.Image());
     const QString command = QStringLiteral("PC %1 %2").arg(Address(p), value);
-    ChangeRecorder* recorder = m_connection.Recorder();
+    // The connection's recorder, watching the link, keeps the command and its outcome.
     if (!link || !link->Send(command.toLatin1())) {
-        if (link && recorder)
-            recorder->RecordValue(m_doc, p, *link, value, link->Status() != CommOk ? link->Status() : CommIoError);
         m_ui.MessageBox(QStringLiteral("Error in transmission of %1").arg(Name(p)));
         outcome = Outcome::SendFailed;
         return Step::Stop;
@@ -359,8 +357,6 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
 
     QByteArray reply;
     const int status = link->Receive(reply);
-    if (recorder)
-        recorder->RecordValue(m_doc, p, *link, value, status);
     if (Unrecorded()) {
         outcome = Outcome::Unrecorded;
         return Step::Stop;
@@ -445,8 +441,6 @@ ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DB
         status = link->Receive(reply);
     else if (link->Status() != CommOk)
         status = link->Status();
-    if (ChangeRecorder* recorder = m_connection.Recorder())
-        recorder->RecordLevel(m_doc, p, *link, level, status);
     if (Unrecorded())
         return LevelResult::Unrecorded;
     if (status == CommOk)

@@ -20,7 +20,7 @@
 // A transfer may also walk a given list of program codes (ReadCodes, DumpCodes) and may read
 // into another document than the connection's (a backup or a read-back): the connection's
 // document then decides only whether the command is enabled. Every "PC" and "XC" a dump sends
-// is handed to the connection's change recorder, when it has one; when the recorder cannot
+// is seen by the connection's change recorder on the link, when it has one; when it cannot
 // keep one, the walk stops before the next command (Unrecorded), so the device never holds
 // more than one change the history lacks.
 //

@@ -1,11 +1,11 @@
-// Turning sent commands into change records (see ChangeRecorder.h).
+// Turning the commands a link sends into change records (see ChangeRecorder.h).
 #include "ChangeRecorder.h"
 
 #include "ChangeHistory.h"
-#include "DocumentChains.h"
 #include "CommStatusText.h"
 #include "CommandAddress.h"
 #include "CquillTrakDoc.h"
+#include "SectionLists.h"
 #include "ValueFormat.h"
 #include "VandtProtocol.h"
 
@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kValueOffset = 10;
-
 
 int ExchangeStatus(VandtProtocol& link, const QByteArray& command, QByteArray& reply)
 {
@@ -44,10 +43,36 @@ QString OsUser()
     return QString();
 }
 
+// The program codes as the program-code table builds them, for commands sent without a
+// document.
+const SectionLists& TableCodes()
+{
+    static const SectionLists codes;
+    return codes;
+}
+
+// The program code a command addresses ("dd nnn"): the inverse of the command directory.
+const DBParam* Find(const SectionLists& codes, const QString& key)
+{
+    for (const DBParam* p = codes.Chain(); p; p = p->next) {
+        if (CommandAddress::Text(*p) == key)
+            return p;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ChangeRecorder::ChangeRecorder(ChangeHistory& history, QString device)
-    : m_history(history)
+    : m_history(&history)
+    , m_device(std::move(device))
+    , m_user(OsUser())
+    , m_host(QSysInfo::machineHostName())
+{
+}
+
+ChangeRecorder::ChangeRecorder(HistorySource source, QString device)
+    : m_source(std::move(source))
     , m_device(std::move(device))
     , m_user(OsUser())
     , m_host(QSysInfo::machineHostName())
@@ -62,7 +87,7 @@ void ChangeRecorder::SetBackup(const CquillTrakDoc* backup, const QString& path)
 
 void ChangeRecorder::SetOld(const DBParam& p, const Old& old)
 {
-    m_oldParam = &p;
+    m_oldKey = CommandAddress::Text(p);
     m_old = old;
 }
 
@@ -87,7 +112,8 @@ std::optional<ChangeRecorder::Old> ChangeRecorder::ReadOld(VandtProtocol& link, 
 
 void ChangeRecorder::PrepareEdit(const CquillTrakDoc& doc, VandtProtocol& link, const DBParam& p)
 {
-    m_oldParam = nullptr;
+    m_doc = &doc;
+    m_oldKey.clear();
     // A value and level the document holds from this device are what the edit overwrites:
     // nothing needs to be asked.
     if (doc.FromDevice(p)) {
@@ -104,28 +130,74 @@ void ChangeRecorder::PrepareEdit(const CquillTrakDoc& doc, VandtProtocol& link, 
         SetOld(p, *old);
 }
 
-ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
-                                        const QString& command, int status) const
+QString ChangeRecorder::BeforeSend(const ComProtocol& link, QByteArrayView command)
 {
+    m_pending.reset();
+    std::optional<ChangeCommand> change = ChangeCommand::Parse(command);
+    if (!change)
+        return QString();
+    if (Failed())
+        return QStringLiteral("the change history could not keep the last command (%1), so no further \"PC\" or "
+                              "\"XC\" is sent")
+            .arg(m_error);
+    if (change->IsAccessCode())
+        return QString();
+    if (!m_history) {
+        QString why;
+        m_history = m_source ? m_source(&why) : nullptr;
+        if (!m_history)
+            return QStringLiteral("the change history cannot be opened (%1), so no \"PC\" or \"XC\" is sent").arg(why);
+    }
+    m_pending = Pending{std::move(*change), link.UnitAddress()};
+    return QString();
+}
+
+void ChangeRecorder::AfterExchange(const ComProtocol& link, int status, const QByteArray& reply)
+{
+    (void)reply;
+    if (!m_pending)
+        return;
+    const Pending pending = std::move(*m_pending);
+    m_pending.reset();
+    const ChangeRecord r = MakeRecord(pending, link, status);
+    const QString key = pending.command.Key();
+    if (pending.command.command == QLatin1String("PC")) {
+        m_valueRows[key] = Store(r);
+        return;
+    }
+    // The device took the level it held already: nothing changed, so no row.
+    if (status == CommOk && r.oldKnown && r.oldLevel == r.newLevel)
+        return;
+    m_levelRows[key] = Store(r);
+}
+
+ChangeRecord ChangeRecorder::MakeRecord(const Pending& pending, const ComProtocol& link, int status) const
+{
+    const ChangeCommand& c = pending.command;
+    const QString key = c.Key();
+    const DBParam* p = Find(m_doc ? m_doc->Sections() : TableCodes(), key);
     ChangeRecord r;
     r.time = QDateTime::currentDateTimeUtc();
     r.user = m_user;
     r.host = m_host;
     r.device = m_device;
-    r.unit = link.UnitAddress();
-    r.firmware = doc.deviceRevision >= 0 ? QString::asprintf("%.2f", double(doc.deviceRevision)) : QString();
-    r.section = p.DisplaySection();
-    r.code = p.number;
-    r.instance = p.instance;
-    r.key = CommandAddress::Text(p);
-    r.name = p.def ? p.def->DisplayName() : QString();
-    r.command = command;
+    r.unit = pending.unit;
+    if (m_doc && m_doc->deviceRevision >= 0)
+        r.firmware = QString::asprintf("%.2f", double(m_doc->deviceRevision));
+    r.code = c.number;
+    if (p) {
+        r.section = p->DisplaySection();
+        r.instance = p->instance;
+        r.name = p->def ? p->def->DisplayName() : QString();
+    }
+    r.key = key;
+    r.command = c.command;
     r.backup = m_backupPath;
-    if (m_oldParam == &p) {
+    if (m_oldKey == key) {
         r.oldKnown = true;
         r.oldValue = m_old.value.trimmed();
         r.oldLevel = m_old.level;
-    } else if (const DBParam* before = m_backup ? DocumentChains::Counterpart(doc, p, *m_backup) : nullptr;
+    } else if (const DBParam* before = m_backup ? Find(m_backup->Sections(), key) : nullptr;
                before && before->programmed) {
         // A code the backup holds no value for (its read was ignored, or it is outside what
         // the backup covers) has no known old value.
@@ -133,47 +205,27 @@ ChangeRecord ChangeRecorder::MakeRecord(const CquillTrakDoc& doc, const DBParam&
         r.oldValue = FormatValue(*before, m_backup->Image()).trimmed();
         r.oldLevel = CommandAddress::CarriesSecurityLevel(*before) ? m_backup->GetSecurityLevel(*before) : -1;
     }
+    if (c.command == QLatin1String("PC")) {
+        r.newValue = c.value.trimmed();
+        r.newLevel = m_doc && p && CommandAddress::CarriesSecurityLevel(*p) ? m_doc->GetSecurityLevel(*p) : -1;
+    } else {
+        // A level row is about the level alone: the value is the "PC" row's.
+        r.oldValue.clear();
+        r.newLevel = c.level;
+    }
     if (status == CommOk) {
         r.outcome = ChangeRecord::Outcome::Accepted;
-    } else if (status == CommRejected) {
-        r.outcome = ChangeRecord::Outcome::Rejected;
-        r.outcomeText = link.RejectionText();
     } else {
-        r.outcome = ChangeRecord::Outcome::Failed;
-        r.outcomeText = CommStatusText(status).trimmed();
-        if (!link.Port().LastErrorText().isEmpty())
-            r.outcomeText += QStringLiteral(" (%1)").arg(link.Port().LastErrorText());
+        r.outcome = status == CommRejected ? ChangeRecord::Outcome::Rejected : ChangeRecord::Outcome::Failed;
+        r.outcomeText = link.OutcomeText(status);
     }
     return r;
-}
-
-void ChangeRecorder::RecordValue(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link,
-                                 const QString& newValue, int status)
-{
-    ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("PC"), status);
-    r.newValue = newValue.trimmed();
-    r.newLevel = CommandAddress::CarriesSecurityLevel(p) ? doc.GetSecurityLevel(p) : -1;
-    m_valueRows[&p] = Store(r);
-}
-
-void ChangeRecorder::RecordLevel(const CquillTrakDoc& doc, const DBParam& p, const VandtProtocol& link, int newLevel,
-                                 int status)
-{
-    ChangeRecord r = MakeRecord(doc, p, link, QStringLiteral("XC"), status);
-    // A level row is about the level alone: the value is the "PC" row's.
-    r.oldValue.clear();
-    r.newValue.clear();
-    r.newLevel = newLevel;
-    // The device took the level it held already: nothing changed, so no row.
-    if (status == CommOk && r.oldKnown && r.oldLevel == newLevel)
-        return;
-    m_levelRows[&p] = Store(r);
 }
 
 qint64 ChangeRecorder::Store(const ChangeRecord& record)
 {
     qint64 id = 0;
-    const QString error = m_history.Record(record, &id);
+    const QString error = m_history->Record(record, &id);
     if (!error.isEmpty()) {
         Fail(error);
         return 0;
@@ -192,12 +244,13 @@ QString ChangeRecorder::Fail(const QString& error)
 QString ChangeRecorder::RecordNotTaken(const DBParam& p, bool valueTook, const QString& valueRead, bool levelTook,
                                        int levelRead)
 {
-    const auto row = [](const std::map<const DBParam*, qint64>& rows, const DBParam& code) {
-        const auto it = rows.find(&code);
+    const QString key = CommandAddress::Text(p);
+    const auto row = [&key](const std::map<QString, qint64>& rows) {
+        const auto it = rows.find(key);
         return it == rows.end() ? qint64(0) : it->second;
     };
-    const qint64 valueRow = row(m_valueRows, p);
-    const qint64 levelRow = row(m_levelRows, p);
+    const qint64 valueRow = row(m_valueRows);
+    const qint64 levelRow = row(m_levelRows);
     struct Update {
         qint64 id;
         QString text;
@@ -217,8 +270,10 @@ QString ChangeRecorder::RecordNotTaken(const DBParam& p, bool valueTook, const Q
     }
     for (const Update& u : updates) {
         if (u.id == 0)
-            return Fail(QStringLiteral("the change history has no record of %1 to mark as not taken").arg(CommandAddress::Text(p)));
-        if (const QString error = m_history.SetOutcome(u.id, ChangeRecord::Outcome::NotTaken, u.text); !error.isEmpty())
+            return Fail(QStringLiteral("the change history has no record of %1 to mark as not taken").arg(key));
+        if (!m_history)
+            return Fail(QStringLiteral("the change history is not open"));
+        if (const QString error = m_history->SetOutcome(u.id, ChangeRecord::Outcome::NotTaken, u.text); !error.isEmpty())
             return Fail(error);
     }
     return QString();

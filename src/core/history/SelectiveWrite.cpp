@@ -19,7 +19,8 @@
 
 namespace {
 
-// Installs a recorder on the connection for one write and takes it off again.
+// Installs a recorder on the connection (which puts it on the link) for one write and takes it
+// off again.
 class RecorderScope {
 public:
     RecorderScope(DeviceConnection& connection, ChangeRecorder* recorder)
@@ -359,6 +360,7 @@ SelectiveWrite::Result SelectiveWrite::Write(std::vector<DBParam*> codes, bool c
     std::optional<ChangeRecorder> recorder;
     if (m_options.history) {
         recorder.emplace(*m_options.history, m_options.device);
+        recorder->SetDocument(&doc);
         if (haveBefore)
             recorder->SetBackup(&before, result.backupPath);
     }

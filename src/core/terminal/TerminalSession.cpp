@@ -292,8 +292,9 @@ bool TerminalSession::ExchangeCommand()
     WaitCursor wait(m_ui);
     m_link->SetUnitAddress(m_commandAddress & 0xFF);
     if (!m_link->Send(m_lastCommand.toLatin1())) {
-        // The echo shows why nothing was answered, not the previous command's reply.
-        m_lastReply = CommStatusText(m_link->Status());
+        // The echo shows why nothing was answered, not the previous command's reply: a
+        // command the change history could not keep says so.
+        m_lastReply = m_link->RefusalText().isEmpty() ? CommStatusText(m_link->Status()) : m_link->RefusalText();
         m_ui.MessageBox(m_lastReply);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "TerminalProtocol.h"
 #include "TrafficTapStream.h"
 #include "UserInterface.h"
+#include "history/BackupStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -198,6 +199,11 @@ void CEmulatorView::WriteBack(const QString& text, qsizetype caret)
     m_writingBack = false;
 }
 
+void CEmulatorView::SetHistorySource(ChangeRecorder::HistorySource source)
+{
+    m_recorder = std::make_unique<ChangeRecorder>(std::move(source), QString());
+}
+
 void CEmulatorView::AttachLink()
 {
     m_session.SetLink(nullptr);
@@ -211,7 +217,14 @@ void CEmulatorView::AttachLink()
         });
         m_tappedLink = MakeProtocol(std::move(tap), framed->Kind(), m_link->UnitAddress());
     }
-    m_session.SetLink(m_tappedLink ? m_tappedLink.get() : m_link);
+    VandtProtocol* used = m_tappedLink ? m_tappedLink.get() : m_link;
+    if (m_recorder && used) {
+        // The records name the device and document as they are now.
+        m_recorder->SetDevice(BackupStore::DeviceText(m_connection.Document()));
+        m_recorder->SetDocument(&m_connection.Document());
+        used->SetObserver(m_recorder.get());
+    }
+    m_session.SetLink(used);
     m_session.SetUnitAddress(int(m_connection.Document().deviceAddress & 0xFF));
 }
 
@@ -223,6 +236,9 @@ void CEmulatorView::ReleaseLink()
         m_link->SetUnitAddress(m_tappedLink->UnitAddress());
         m_link->Port().SetStatus(m_tappedLink->Status());
     }
+    // A link used without a tap gets back the connection's own watch.
+    if (!m_tappedLink && m_link && m_connection.Link() == m_link)
+        m_link->SetObserver(m_connection.Recorder());
     m_session.SetLink(m_connection.Link());
     m_tappedLink.reset();
     m_link = nullptr;

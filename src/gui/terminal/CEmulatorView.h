@@ -17,13 +17,15 @@
 // Invariants: the session is given the document's current link and unit address before every
 // line, so a link remade by the configuration frame is never used stale; during the line it
 // talks through a tap on the link's port (so the bytes are seen), and afterwards the link takes
-// the unit address and status the line left, as if it had been used directly. While a line
+// the unit address and status the line left, as if it had been used directly. The change
+// recorder watches whichever link the session uses, only while a line executes. While a line
 // executes (IsBusy) nothing else is executed; the frame does not close then but asks the line
 // to end.
 #pragma once
 
 #include "TerminalSession.h"
 #include "TerminalTranscript.h"
+#include "history/ChangeRecorder.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -56,6 +58,9 @@ public:
     // Asked before each macro line: false holds the macro back (another operation of the
     // document is using the link) and asks again shortly.
     void SetStepGate(std::function<bool()> gate) { m_stepGate = std::move(gate); }
+    // Where the lines' "PC" and "XC" are recorded: the history is asked for when the first of
+    // them is about to go out; while it cannot be had they are refused (reading commands go on).
+    void SetHistorySource(ChangeRecorder::HistorySource source);
 
     int HelpTopic() const { return m_helpTopic; }
     // True while a line (or a macro line) executes.
@@ -103,6 +108,8 @@ private:
     QTimer m_macroTimer;
     std::function<bool()> m_stepGate;
     TerminalTranscript m_transcript;
+    // Watches the link the session uses during a line (none without a history source).
+    std::unique_ptr<ChangeRecorder> m_recorder;
     // The document's link during a line, and the protocol over its tapped port that the
     // session uses instead (none when the link's framing cannot be tapped).
     VandtProtocol* m_link = nullptr;
