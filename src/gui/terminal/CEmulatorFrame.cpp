@@ -96,7 +96,7 @@ CEmulatorFrame::CEmulatorFrame(FrameHost& host, CConfigurationFrame& owner)
 {
     Windows().insert(&owner, this);
     m_view = new CEmulatorView(owner.Connection(), *m_ui, this);
-    m_view->SetHistorySource([&app](QString* error) { return app.History(error); });
+    m_view->SetHistorySource([&host](QString* error) { return host.History(error); });
     setCentralWidget(m_view);
     CreateCommands();
     CreateMenus();
