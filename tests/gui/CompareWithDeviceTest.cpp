@@ -18,6 +18,7 @@
 #include "history/DeviceComparisonRows.h"
 #include "ValueFormat.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
