@@ -51,11 +51,14 @@ const SectionLists& TableCodes()
     return codes;
 }
 
-// The program code a command addresses ("dd nnn"): the inverse of the command directory.
-const DBParam* Find(const SectionLists& codes, const QString& key)
+// The program code a command addresses ("dd nnn"): the inverse of the command directory. The
+// number is compared first, so only its few instances have their address text made: this
+// runs for every command a dump sends.
+const DBParam* Find(const SectionLists& codes, const ChangeCommand& command)
 {
+    const QString key = command.Key();
     for (const DBParam* p = codes.Chain(); p; p = p->next) {
-        if (CommandAddress::Text(*p) == key)
+        if (p->number == command.number && CommandAddress::Text(*p) == key)
             return p;
     }
     return nullptr;
@@ -175,7 +178,7 @@ ChangeRecord ChangeRecorder::MakeRecord(const Pending& pending, const ComProtoco
 {
     const ChangeCommand& c = pending.command;
     const QString key = c.Key();
-    const DBParam* p = Find(m_doc ? m_doc->Sections() : TableCodes(), key);
+    const DBParam* p = Find(m_doc ? m_doc->Sections() : TableCodes(), c);
     ChangeRecord r;
     r.time = QDateTime::currentDateTimeUtc();
     r.user = m_user;
@@ -197,7 +200,7 @@ ChangeRecord ChangeRecorder::MakeRecord(const Pending& pending, const ComProtoco
         r.oldKnown = true;
         r.oldValue = m_old.value.trimmed();
         r.oldLevel = m_old.level;
-    } else if (const DBParam* before = m_backup ? Find(m_backup->Sections(), key) : nullptr;
+    } else if (const DBParam* before = m_backup ? Find(m_backup->Sections(), c) : nullptr;
                before && before->programmed) {
         // A code the backup holds no value for (its read was ignored, or it is outside what
         // the backup covers) has no known old value.
