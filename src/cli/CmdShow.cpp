@@ -24,7 +24,7 @@ QString ValueText(const CquillTrakDoc& doc, const DBParam& p)
     return p.def->HasOptions() ? OptionValueText(*p.def, text) : text;
 }
 
-QString LevelText(int level)
+QString ShownLevel(int level)
 {
     return level == 0 ? QStringLiteral("N/A") : QString::number(level);
 }
@@ -102,7 +102,7 @@ int CmdShow(const QStringList& args, CliContext& ctx)
             ctx.out << "  " << p->def->DisplayName().leftJustified(36) << ' ' << ValueText(doc, *p).leftJustified(24)
                     << ' ' << CommentText(*p->def);
             if (withLevels)
-                ctx.out << "  " << LevelText(doc.GetSecurityLevel(*p));
+                ctx.out << "  " << ShownLevel(doc.GetSecurityLevel(*p));
             ctx.out << "\n";
         }
     }

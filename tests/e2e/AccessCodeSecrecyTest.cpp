@@ -21,18 +21,6 @@ namespace {
 
 const QByteArray kCode = "Kq7Zx9Secret";
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // The process and its direct children, by /proc/N/stat's parent field.
 std::vector<qint64> ProcessAndChildren(qint64 pid)
 {
@@ -43,7 +31,7 @@ std::vector<qint64> ProcessAndChildren(qint64 pid)
         const qint64 n = entry.toLongLong(&number);
         if (!number)
             continue;
-        const QByteArray stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(n));
+        const QByteArray stat = testsupport::ReadFileOrEmpty(QStringLiteral("/proc/%1/stat").arg(n));
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         if (fields.size() > 1 && fields[1].toLongLong() == pid)
             found.push_back(n);
@@ -71,14 +59,14 @@ struct Leaks {
             if (path == codeFile)
                 continue;
             Check(path, path.toUtf8());
-            Check(path, ReadAll(path));
+            Check(path, testsupport::ReadFileOrEmpty(path));
         }
     }
 
     void ScanCommandLines(qint64 pid)
     {
         for (const qint64 n : ProcessAndChildren(pid)) {
-            const QByteArray cmdline = ReadAll(QStringLiteral("/proc/%1/cmdline").arg(n));
+            const QByteArray cmdline = testsupport::ReadFileOrEmpty(QStringLiteral("/proc/%1/cmdline").arg(n));
             if (n == pid && cmdline.contains("quarrant"))
                 sawCommandLine = true;
             Check(QStringLiteral("/proc/%1/cmdline").arg(n), cmdline);
@@ -94,7 +82,7 @@ protected:
         for (const char* folder : {"home", "config", "cache", "data", "tmp", "work"})
             ASSERT_TRUE(QDir(m_run.path()).mkpath(QLatin1String(folder)));
         m_codeFile = m_run.filePath(QStringLiteral("code.txt"));
-        ASSERT_TRUE(WriteAll(m_codeFile, kCode + "\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(m_codeFile, kCode + "\n"));
         m_root = m_sim.TempPath(QStringLiteral("ftp"));
         ASSERT_TRUE(m_sim.Start({QStringLiteral("--ftp-port"), QStringLiteral("0"), QStringLiteral("--ftp-root"), m_root,
                                  QStringLiteral("--access-code"), QString::fromLatin1(kCode)}))
@@ -157,8 +145,8 @@ TEST_F(AccessCodeSecrecyTest, TheCodeStaysOutOfCommandLinesFilesAndOutput)
     const QStringList ftpDevice{QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1"), QStringLiteral("--ftp-port"),
                                 m_sim.FtpPort()};
     const QStringList simDevice{QStringLiteral("--device"), m_sim.TcpDevice(), QStringLiteral("--ftp-port"), m_sim.FtpPort()};
-    ASSERT_TRUE(WriteAll(Work(QStringLiteral("CODES.CFG")), "program codes"));
-    ASSERT_TRUE(WriteAll(Work(QStringLiteral("UPIMG.BIN")), WithCrc32(QByteArray(1500, 'F'), 0x650CB6B6u)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Work(QStringLiteral("CODES.CFG")), "program codes"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Work(QStringLiteral("UPIMG.BIN")), WithCrc32(QByteArray(1500, 'F'), 0x650CB6B6u)));
     const QString rpf = Work(QStringLiteral("a.RPF"));
     ASSERT_EQ(testsupport::RunCli({QStringLiteral("report"), QStringLiteral("new"), rpf}).exitCode, 0);
     ASSERT_EQ(testsupport::RunCli({QStringLiteral("report"), QStringLiteral("add"), rpf, QStringLiteral("--line"),
@@ -215,7 +203,7 @@ TEST_F(AccessCodeSecrecyTest, TheCodeStaysOutOfCommandLinesFilesAndOutput)
             ADD_FAILURE() << "the access code reached " << qPrintable(place);
     }
     // The runs did log in: what was put came back, and the terminal kept its log.
-    EXPECT_EQ(ReadAll(Work(QStringLiteral("back.CFG"))), QByteArray("program codes"));
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(Work(QStringLiteral("back.CFG"))), QByteArray("program codes"));
     EXPECT_TRUE(QFile::exists(Work(QStringLiteral("terminal.log"))));
     EXPECT_TRUE(QFile::exists(m_root + QStringLiteral("/firmware/UPIMG.BIN")));
 }
@@ -226,7 +214,7 @@ TEST(AccessCodeSecrecy, TheSimulatorKeepsTheCodeOffCommandLines)
 {
     QTemporaryDir dir;
     const QString codeFile = dir.filePath(QStringLiteral("code.txt"));
-    ASSERT_TRUE(WriteAll(codeFile, kCode + "\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(codeFile, kCode + "\n"));
     const struct {
         const char* name;
         QStringList options;
@@ -248,17 +236,17 @@ TEST(AccessCodeSecrecy, TheSimulatorKeepsTheCodeOffCommandLines)
         const std::vector<qint64> processes = ProcessAndChildren(sim.Pid());
         EXPECT_GE(processes.size(), 2u); // the simulator and its FTP server
         for (const qint64 n : processes)
-            leaks.Check(QStringLiteral("/proc/%1/cmdline").arg(n), ReadAll(QStringLiteral("/proc/%1/cmdline").arg(n)));
+            leaks.Check(QStringLiteral("/proc/%1/cmdline").arg(n), testsupport::ReadFileOrEmpty(QStringLiteral("/proc/%1/cmdline").arg(n)));
         for (const QString& place : leaks.places)
             ADD_FAILURE() << "the access code reached " << qPrintable(place);
         // The FTP server took the code: a login with it works, one with another does not.
-        ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("up.CFG")), "codes"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath(QStringLiteral("up.CFG")), "codes"));
         const QStringList put{QStringLiteral("ftp"), QStringLiteral("put"), QStringLiteral("--device"), QStringLiteral("tcp:127.0.0.1"),
                               QStringLiteral("--ftp-port"), sim.FtpPort(), QStringLiteral("--access-code-file")};
         const QStringList files{QStringLiteral("CONFIG/UP.CFG"), dir.filePath(QStringLiteral("up.CFG"))};
         EXPECT_EQ(testsupport::RunCli(put + QStringList{codeFile} + files).exitCode, 0);
         const QString wrong = dir.filePath(QStringLiteral("wrong.txt"));
-        ASSERT_TRUE(WriteAll(wrong, "not-the-code\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(wrong, "not-the-code\n"));
         EXPECT_NE(testsupport::RunCli(put + QStringList{wrong} + files).exitCode, 0);
     }
 }

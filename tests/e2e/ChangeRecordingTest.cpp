@@ -31,23 +31,17 @@ using testsupport::CliRun;
 namespace {
 
 constexpr int kSection = 5;
-constexpr int kCode = 143;
+constexpr int kChangedCode = 143;
 const QString kKey = QStringLiteral("SY 143");
 const QString kValue = QStringLiteral("17");
 const QByteArray kCommand = "PC SY 143 17";
 const QString kCommandText = QString::fromLatin1(kCommand);
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // A document that programs the one code with the new value and no level (so no "XC" goes).
 bool WriteChangeDocument(const QString& path)
 {
     CquillTrakDoc doc;
-    DBParam* p = doc.Sections().Find(kSection, kCode);
+    DBParam* p = doc.Sections().Find(kSection, kChangedCode);
     if (!p || ParamEdit::StoreOffline(doc.Image(), *p, kValue, std::nullopt))
         return false;
     doc.SetSecurityLevel(*p, 0);
@@ -71,7 +65,7 @@ struct InProcess {
         EXPECT_TRUE(QDir().mkpath(data));
         EXPECT_EQ(history.Open(QDir(data).filePath(QStringLiteral("history.sqlite"))), QString());
     }
-    DBParam& Code() { return *doc.Sections().Find(kSection, kCode); }
+    DBParam& Code() { return *doc.Sections().Find(kSection, kChangedCode); }
 };
 
 class ChangeRecordingTest : public ::testing::Test {
@@ -156,8 +150,8 @@ TEST_F(ChangeRecordingTest, EveryPathRecordsTheChangeOnceWithItsCommandAndOutcom
         Start(c.simOptions);
         const SimProcess& sim = Sim();
         const QString device = sim.TcpDevice();
-        ASSERT_TRUE(WriteFile(Path("change.mac"), kCommand + "\r\n"));
-        ASSERT_TRUE(WriteFile(Path("fleet.json"), QStringLiteral("{\"devices\": [{\"name\": \"arm01\", \"device\": \"%1\", "
+        ASSERT_TRUE(testsupport::WriteFileBytes(Path("change.mac"), kCommand + "\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(Path("fleet.json"), QStringLiteral("{\"devices\": [{\"name\": \"arm01\", \"device\": \"%1\", "
                                                                  "\"template\": \"change.qcf\"}]}")
                                                       .arg(device)
                                                       .toUtf8()));
@@ -205,7 +199,7 @@ TEST_F(ChangeRecordingTest, EveryPathRecordsTheChangeOnceWithItsCommandAndOutcom
         EXPECT_EQ(r.key, kKey);
         EXPECT_EQ(r.command, QStringLiteral("PC"));
         EXPECT_EQ(r.section, kSection);
-        EXPECT_EQ(r.code, kCode);
+        EXPECT_EQ(r.code, kChangedCode);
         EXPECT_FALSE(r.name.isEmpty());
         EXPECT_EQ(r.newValue.toInt(), kValue.toInt()) << qPrintable(r.newValue);
         EXPECT_EQ(r.device, device);
@@ -224,7 +218,7 @@ TEST_F(ChangeRecordingTest, WithoutAHistoryCommandsByHandStillReadButSendNoChang
 {
     Start();
     // The data folder is a file: no history can be made there.
-    ASSERT_TRUE(WriteFile(Path("data"), "not a folder"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Path("data"), "not a folder"));
     const struct {
         const char* name;
         QStringList args;

@@ -14,12 +14,6 @@ namespace {
 using testsupport::CliRun;
 using testsupport::RunCli;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class CliInputTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,12 +71,12 @@ TEST_F(CliInputTest, SetStoresOnlyValuesThatAreWhollyOfTheCodesType)
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.value.join(QLatin1Char(' '))));
         ASSERT_EQ(RunCli({QStringLiteral("new"), doc}).exitCode, 0);
-        const QByteArray before = ReadAll(doc);
+        const QByteArray before = testsupport::ReadFileOrEmpty(doc);
         const CliRun r = RunCli(QStringList{QStringLiteral("set"), doc, QLatin1String(c.section), QLatin1String(c.code)} + c.value);
         EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
         if (c.message) {
             EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << qPrintable(r.err);
-            EXPECT_EQ(ReadAll(doc), before);
+            EXPECT_EQ(testsupport::ReadFileOrEmpty(doc), before);
         }
         EXPECT_EQ(Shown(QLatin1String(c.section), QLatin1String(c.code)), QLatin1String(c.shown));
     }

@@ -34,12 +34,6 @@ QString SaveSamples(const SimProcess& sim)
     return path;
 }
 
-bool Load(CquillTrakDoc& doc, const QString& path)
-{
-    ScriptedUserInterface ui;
-    return doc.OpenFile(path, ui);
-}
-
 // A document connected to the simulator through the given line; the TCP/IP receive wait is
 // short so that dropped replies do not hold the test up.
 struct Session {
@@ -96,7 +90,7 @@ TEST_P(ConfigDeviceLineTest, ReadAllGivesTheSimulatorsState)
 
     ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
     CquillTrakDoc device;
-    ASSERT_TRUE(Load(device, out));
+    ASSERT_TRUE(testsupport::LoadDocument(device, out));
     const auto differences = ConfigComparison::Compare(s.doc, device);
     EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
     for (const DBParam* p = s.doc.Sections().Chain(); p; p = p->next)
@@ -123,7 +117,7 @@ TEST_P(ConfigDeviceLineTest, DumpAllMakesAFreshSimulatorEqualTheDocument)
 
     ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
     CquillTrakDoc device;
-    ASSERT_TRUE(Load(device, out));
+    ASSERT_TRUE(testsupport::LoadDocument(device, out));
     const auto differences = ConfigComparison::Compare(s.doc, device);
     EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
 }
@@ -220,7 +214,7 @@ TEST(ConfigDeviceTest, LineFaultsAnsweredWithRetryGiveACompleteRead)
 
         ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
         CquillTrakDoc device;
-        ASSERT_TRUE(Load(device, out));
+        ASSERT_TRUE(testsupport::LoadDocument(device, out));
         const auto differences = ConfigComparison::Compare(s.doc, device);
         EXPECT_TRUE(differences.empty()) << DescribeDifferences(differences);
     }

@@ -25,7 +25,7 @@ namespace {
 
 using testsupport::CliRun;
 
-CliRun Quarrant(const QStringList& args) { return testsupport::RunCli(args); }
+using testsupport::Quarrant;
 
 QStringList Args(std::initializer_list<QString> list)
 {

@@ -19,18 +19,6 @@ namespace {
 using testsupport::CliRun;
 using testsupport::RunCli;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // The first writable program code of the given type with room for at least `room` characters.
 const DBParam* FindCode(const CquillTrakDoc& doc, ValueType type, int room)
 {
@@ -64,7 +52,7 @@ TEST_F(ExchangeCliTest, RoundTripThroughCsvAndJsonGivesTheSameBytes)
     const CliRun set = RunCli({QStringLiteral("set"), m_file, QString::number(text->DisplaySection()),
                                QString::number(text->number), QStringLiteral("a,\"\u00e9\" b")});
     ASSERT_EQ(set.exitCode, 0) << qPrintable(set.err);
-    const QByteArray original = ReadAll(m_file);
+    const QByteArray original = testsupport::ReadFileOrEmpty(m_file);
 
     for (const QString& format : {QStringLiteral("csv"), QStringLiteral("json")}) {
         SCOPED_TRACE(format.toStdString());
@@ -72,13 +60,13 @@ TEST_F(ExchangeCliTest, RoundTripThroughCsvAndJsonGivesTheSameBytes)
         const QString rebuilt = m_sim.TempPath(QStringLiteral("rebuilt-") + format + QStringLiteral(".qcf"));
         CliRun r = RunCli({QStringLiteral("export"), m_file, QStringLiteral("--format"), format, QStringLiteral("-o"), exported});
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-        EXPECT_TRUE(QString::fromUtf8(ReadAll(exported)).contains(QStringLiteral("\u00e9")));
+        EXPECT_TRUE(QString::fromUtf8(testsupport::ReadFileOrEmpty(exported)).contains(QStringLiteral("\u00e9")));
         const CliRun toStdout = RunCli({QStringLiteral("export"), m_file, QStringLiteral("--format"), format});
-        EXPECT_EQ(toStdout.out, ReadAll(exported));
+        EXPECT_EQ(toStdout.out, testsupport::ReadFileOrEmpty(exported));
 
         r = RunCli({QStringLiteral("import"), exported, QStringLiteral("-o"), rebuilt});
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-        EXPECT_EQ(ReadAll(rebuilt), original);
+        EXPECT_EQ(testsupport::ReadFileOrEmpty(rebuilt), original);
     }
 }
 
@@ -112,7 +100,7 @@ TEST_F(ExchangeCliTest, BadCsvRowIsRefusedWithItsLineAndNothingIsWritten)
     ASSERT_NE(number, nullptr);
 
     // Put a value far beyond the range into that code's row.
-    QStringList lines = QString::fromUtf8(ReadAll(csv)).split(QLatin1Char('\n'));
+    QStringList lines = QString::fromUtf8(testsupport::ReadFileOrEmpty(csv)).split(QLatin1Char('\n'));
     const QString prefix = QStringLiteral("%1,%2,").arg(number->DisplaySection()).arg(number->number);
     int line = -1;
     for (int i = 0; i < lines.size(); ++i)
@@ -122,15 +110,15 @@ TEST_F(ExchangeCliTest, BadCsvRowIsRefusedWithItsLineAndNothingIsWritten)
     QStringList fields = lines[line].split(QLatin1Char(','));
     fields[fields.size() - 2] = QStringLiteral("\"9e30\"");
     lines[line] = fields.join(QLatin1Char(','));
-    ASSERT_TRUE(WriteAll(csv, lines.join(QLatin1Char('\n')).toUtf8()));
+    ASSERT_TRUE(testsupport::WriteFileBytes(csv, lines.join(QLatin1Char('\n')).toUtf8()));
 
     const QString target = m_sim.TempPath(QStringLiteral("kept.qcf"));
-    ASSERT_TRUE(WriteAll(target, "keep me"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, "keep me"));
     r = RunCli({QStringLiteral("import"), csv, QStringLiteral("-o"), target});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("line %1 ").arg(line + 1))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(NumberRangeMessage(*number->def))) << qPrintable(r.err);
-    EXPECT_EQ(ReadAll(target), QByteArray("keep me"));
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(target), QByteArray("keep me"));
 }
 
 TEST(ExchangeCliUsage, BadArgumentsExitWithUsage)

@@ -4,6 +4,7 @@
 // template and overrides into every device after a backup of each, and fleet files refused
 // before any device is touched.
 #include "CliRun.h"
+#include "SampleConfiguration.h"
 #include "SimProcess.h"
 
 #include "ConfigComparison.h"
@@ -58,18 +59,6 @@ QString PlantedValue(const DBParam& p, int device)
 QString Number(const QString& shown)
 {
     return QString::number(shown.trimmed().toLongLong());
-}
-
-bool Load(CquillTrakDoc& doc, const QString& path)
-{
-    ScriptedUserInterface ui;
-    return doc.OpenFile(path, ui);
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QJsonObject Entry(const QString& name, const QString& device, const QString& templ = {}, QJsonArray overrides = {})
@@ -147,7 +136,7 @@ TEST_F(FleetCliTest, ReadGivesEveryDeviceItsStateAndCompareFindsThePlantedDiffer
     for (int i = 0; i < kDevices; ++i)
         plain.append(Entry(Name(i), Device(i)));
     const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
-    ASSERT_TRUE(WriteFile(fleet, FleetJson(plain)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(fleet, FleetJson(plain)));
     const QString dir = sim.TempPath(QStringLiteral("read"));
     const testsupport::CliRun read = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"), dir,
                                              QStringLiteral("--jobs"), QStringLiteral("8")});
@@ -169,7 +158,7 @@ TEST_F(FleetCliTest, ReadGivesEveryDeviceItsStateAndCompareFindsThePlantedDiffer
     }
     const QString compareFleet = sim.TempPath(QStringLiteral("compare.json"));
     // Each simulated device has its own gateway: the fleet keeps it out of the comparison.
-    ASSERT_TRUE(WriteFile(compareFleet, FleetJson(withTemplate, {QStringLiteral("11/723")})));
+    ASSERT_TRUE(testsupport::WriteFileBytes(compareFleet, FleetJson(withTemplate, {QStringLiteral("11/723")})));
     const testsupport::CliRun compare = RunCli({QStringLiteral("fleet"), QStringLiteral("compare"), compareFleet, QStringLiteral("--json")});
     EXPECT_EQ(compare.exitCode, 1) << qPrintable(compare.err);
     const QHash<QString, QJsonObject> rows = Summary(compare.out);
@@ -195,8 +184,8 @@ TEST_F(FleetCliTest, ReadGivesEveryDeviceItsStateAndCompareFindsThePlantedDiffer
     ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
     for (int i = 0; i < kDevices; ++i) {
         CquillTrakDoc state, document;
-        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
-        ASSERT_TRUE(Load(document, dir + QStringLiteral("/%1.qcf").arg(Name(i))));
+        ASSERT_TRUE(testsupport::LoadDocument(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
+        ASSERT_TRUE(testsupport::LoadDocument(document, dir + QStringLiteral("/%1.qcf").arg(Name(i))));
         EXPECT_TRUE(ConfigComparison::Compare(state, document).empty()) << qPrintable(Name(i));
         EXPECT_EQ(Number(FormatValue(*document.Sections().Find(code->section, code->number), document.Image())),
                   PlantedValue(*code, i));
@@ -215,7 +204,7 @@ TEST_F(FleetCliTest, ADeviceThatDiesMidRunFailsAlone)
         devices.append(Entry(Name(i), Device(i)));
     devices.append(Entry(QStringLiteral("victim"), slow.TcpDevice()));
     const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
-    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(fleet, FleetJson(devices)));
 
     QProcess run;
     run.start(testsupport::CliPath(), {QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
@@ -242,7 +231,7 @@ TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAn
     // The template is the first device as read; each device is told its own new value.
     QJsonArray first{Entry(Name(0), Device(0))};
     const QString readFleet = sim.TempPath(QStringLiteral("first.json"));
-    ASSERT_TRUE(WriteFile(readFleet, FleetJson(first)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(readFleet, FleetJson(first)));
     ASSERT_EQ(RunCli({QStringLiteral("fleet"), QStringLiteral("read"), readFleet, QStringLiteral("-o"), sim.TempPath(QStringLiteral("read"))})
                   .exitCode,
               0);
@@ -261,7 +250,7 @@ TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAn
                              QStringLiteral("read/arm01.qcf"), QJsonArray{override}));
     }
     const QString fleet = sim.TempPath(QStringLiteral("dump.json"));
-    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(fleet, FleetJson(devices)));
 
     const QString data = sim.TempPath(QStringLiteral("data"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -301,12 +290,12 @@ TEST_F(FleetCliTest, DumpWritesTemplateAndOverridesIntoEveryDeviceAfterABackupAn
         }
         ASSERT_EQ(backups.size(), 1);
         CquillTrakDoc backup, state, expected;
-        ASSERT_TRUE(Load(backup, backups.front()));
+        ASSERT_TRUE(testsupport::LoadDocument(backup, backups.front()));
         const DBParam* before = backup.Sections().Find(code->section, code->number);
         EXPECT_EQ(Number(FormatValue(*before, backup.Image())), PlantedValue(*code, i));
 
-        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
-        ASSERT_TRUE(Load(expected, sim.TempPath(QStringLiteral("read/arm01.qcf"))));
+        ASSERT_TRUE(testsupport::LoadDocument(state, sim.TempPath(QStringLiteral("final/%1.qcf").arg(Address(base, i)))));
+        ASSERT_TRUE(testsupport::LoadDocument(expected, sim.TempPath(QStringLiteral("read/arm01.qcf"))));
         DBParam* p = expected.Sections().Find(code->section, code->number);
         ASSERT_FALSE(ParamEdit::StoreOffline(expected.Image(), *p, newValue(i), std::nullopt));
         // The device keeps its own address.
@@ -349,14 +338,14 @@ TEST(FleetCliSiteTest, DumpKeepsWhatIdentifiesEachDeviceAndTheTemplateComparesEq
     QJsonArray plain;
     for (int i = 0; i < kSite; ++i)
         plain.append(entry(i));
-    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("site.json")), FleetJson(plain)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(sim.TempPath(QStringLiteral("site.json")), FleetJson(plain)));
     auto readSite = [&](const QString& dir, std::vector<std::unique_ptr<CquillTrakDoc>>& docs) {
         const testsupport::CliRun r = run(QStringLiteral("read"), QStringLiteral("site.json"), {QStringLiteral("-o"), sim.TempPath(dir)});
         ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err) << r.out.constData();
         docs.clear();
         for (int i = 0; i < kSite; ++i) {
             docs.push_back(std::make_unique<CquillTrakDoc>());
-            ASSERT_TRUE(Load(*docs.back(), sim.TempPath(QStringLiteral("%1/arm%2.qcf").arg(dir).arg(i + 1))));
+            ASSERT_TRUE(testsupport::LoadDocument(*docs.back(), sim.TempPath(QStringLiteral("%1/arm%2.qcf").arg(dir).arg(i + 1))));
         }
     };
     auto ownAddress = [&](int i) { return QString::number(QHostAddress(Address(base, i)).toIPv4Address()); };
@@ -382,7 +371,7 @@ TEST(FleetCliSiteTest, DumpKeepsWhatIdentifiesEachDeviceAndTheTemplateComparesEq
                                                        {QStringLiteral("code"), 121},
                                                        {QStringLiteral("value"), QStringLiteral("ARM %1").arg(i + 1)}}}));
     }
-    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("from-device.json")), FleetJson(fromDevice)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(sim.TempPath(QStringLiteral("from-device.json")), FleetJson(fromDevice)));
     const testsupport::CliRun dump = run(QStringLiteral("dump"), QStringLiteral("from-device.json"), {QStringLiteral("--yes")});
     ASSERT_EQ(dump.exitCode, 0) << qPrintable(dump.err) << dump.out.constData();
     compareEqual(QStringLiteral("from-device.json"));
@@ -411,12 +400,12 @@ TEST(FleetCliSiteTest, DumpKeepsWhatIdentifiesEachDeviceAndTheTemplateComparesEq
     QJsonArray fromScratch;
     for (int i = 0; i < kSite; ++i)
         fromScratch.append(entry(i, QStringLiteral("scratch.qcf")));
-    ASSERT_TRUE(WriteFile(sim.TempPath(QStringLiteral("scratch.json")), FleetJson(fromScratch, {QStringLiteral("11/705")})));
+    ASSERT_TRUE(testsupport::WriteFileBytes(sim.TempPath(QStringLiteral("scratch.json")), FleetJson(fromScratch, {QStringLiteral("11/705")})));
     const testsupport::CliRun dumpScratch = run(QStringLiteral("dump"), QStringLiteral("scratch.json"), {QStringLiteral("--yes")});
     ASSERT_EQ(dumpScratch.exitCode, 0) << qPrintable(dumpScratch.err) << dumpScratch.out.constData();
     compareEqual(QStringLiteral("scratch.json"));
     CquillTrakDoc templ;
-    ASSERT_TRUE(Load(templ, scratch));
+    ASSERT_TRUE(testsupport::LoadDocument(templ, scratch));
     readSite(QStringLiteral("last"), docs);
     for (int i = 0; i < kSite; ++i) {
         SCOPED_TRACE(i);
@@ -486,7 +475,7 @@ TEST(FleetCliFileTest, BadFleetFilesAreRefusedWithTheEntryAndTheReason)
     };
     for (const auto& c : cases) {
         const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
-        ASSERT_TRUE(WriteFile(fleet, c.text ? QByteArray(c.text) : FleetJson(c.devices)));
+        ASSERT_TRUE(testsupport::WriteFileBytes(fleet, c.text ? QByteArray(c.text) : FleetJson(c.devices)));
         const testsupport::CliRun r = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
                                               dir.filePath(QStringLiteral("out"))});
         EXPECT_EQ(r.exitCode, 2) << c.message;
@@ -499,7 +488,7 @@ TEST(FleetCliFileTest, UsageErrorsNameWhatIsWrong)
 {
     QTemporaryDir dir;
     const QString fleet = dir.filePath(QStringLiteral("fleet.json"));
-    ASSERT_TRUE(WriteFile(fleet, FleetJson({Entry(QStringLiteral("arm1"), QStringLiteral("tcp:127.0.0.1:1"))})));
+    ASSERT_TRUE(testsupport::WriteFileBytes(fleet, FleetJson({Entry(QStringLiteral("arm1"), QStringLiteral("tcp:127.0.0.1:1"))})));
     const QString out = dir.filePath(QStringLiteral("out"));
     const struct {
         QStringList args;
@@ -536,7 +525,7 @@ TEST(FleetCliSerialTest, UnitsOfOneLineAreReadOneAfterTheOther)
     for (const int unit : {1, 2, 5})
         devices.append(Entry(QStringLiteral("unit%1").arg(unit), QStringLiteral("%1:%2").arg(sim.PtyPath()).arg(unit)));
     const QString fleet = sim.TempPath(QStringLiteral("fleet.json"));
-    ASSERT_TRUE(WriteFile(fleet, FleetJson(devices)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(fleet, FleetJson(devices)));
     testsupport::CliOptions slowLine;
     slowLine.timeoutMs = 180000;
     const testsupport::CliRun r = RunCli({QStringLiteral("fleet"), QStringLiteral("read"), fleet, QStringLiteral("-o"),
@@ -546,8 +535,8 @@ TEST(FleetCliSerialTest, UnitsOfOneLineAreReadOneAfterTheOther)
     ASSERT_EQ(sim.Stop(), 0);
     for (const int unit : {1, 2, 5}) {
         CquillTrakDoc state, document;
-        ASSERT_TRUE(Load(state, sim.TempPath(QStringLiteral("final/unit%1.qcf").arg(unit, 2, 10, QLatin1Char('0')))));
-        ASSERT_TRUE(Load(document, sim.TempPath(QStringLiteral("read/unit%1.qcf").arg(unit))));
+        ASSERT_TRUE(testsupport::LoadDocument(state, sim.TempPath(QStringLiteral("final/unit%1.qcf").arg(unit, 2, 10, QLatin1Char('0')))));
+        ASSERT_TRUE(testsupport::LoadDocument(document, sim.TempPath(QStringLiteral("read/unit%1.qcf").arg(unit))));
         EXPECT_TRUE(ConfigComparison::Compare(state, document).empty()) << unit;
         EXPECT_EQ(document.deviceAddress, uint32_t(unit));
     }

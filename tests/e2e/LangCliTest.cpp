@@ -20,16 +20,7 @@
 
 namespace {
 
-testsupport::CliRun Quarrant(const QStringList& args)
-{
-    return testsupport::RunCli(args);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::Quarrant;
 
 } // namespace
 
@@ -53,7 +44,7 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
     EXPECT_EQ(row[QStringLiteral("index")].toInt(), 12);
     EXPECT_EQ(row[QStringLiteral("original")].toString(), QStringLiteral("Local Start Not Allowed"));
     EXPECT_EQ(row[QStringLiteral("translation")].toString(), QStringLiteral("Пуск запрещён"));
-    const QByteArray saved = ReadAll(lgf);
+    const QByteArray saved = testsupport::ReadFileOrEmpty(lgf);
 
     // Refusals: nothing is written, exit 1 for refused input, 2 for usage.
     const struct {
@@ -82,23 +73,23 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
         EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(QLatin1Char(' ')));
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
     }
-    EXPECT_EQ(ReadAll(lgf), saved);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(lgf), saved);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.LGF"))));
 
     // CSV out and back in: a fresh document takes every text and ends byte-identical.
     const QString csv = dir.filePath(QStringLiteral("ru.csv"));
     r = Quarrant({QStringLiteral("lang"), QStringLiteral("export"), lgf, QStringLiteral("-o"), csv});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_TRUE(ReadAll(csv).contains("12,\"Local Start Not Allowed\",\"Пуск запрещён\"\r\n"));
+    EXPECT_TRUE(testsupport::ReadFileOrEmpty(csv).contains("12,\"Local Start Not Allowed\",\"Пуск запрещён\"\r\n"));
     const QString copy = dir.filePath(QStringLiteral("copy.LGF"));
     Quarrant({QStringLiteral("lang"), QStringLiteral("new"), copy, QStringLiteral("--name"), QStringLiteral("Русский"),
          QStringLiteral("--charset"), QStringLiteral("1")});
     r = Quarrant({QStringLiteral("lang"), QStringLiteral("import"), copy, csv});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(ReadAll(copy), saved);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(copy), saved);
 
     // An exchange file with a character the set cannot hold names its line; nothing changes.
-    QByteArray bad = ReadAll(csv);
+    QByteArray bad = testsupport::ReadFileOrEmpty(csv);
     bad.replace("Пуск запрещён", "Pünktlich");
     const QString badCsv = dir.filePath(QStringLiteral("bad.csv"));
     {
@@ -109,7 +100,7 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
     r = Quarrant({QStringLiteral("lang"), QStringLiteral("import"), copy, badCsv});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("line 14: index 12: the character \"ü\""))) << qPrintable(r.err);
-    EXPECT_EQ(ReadAll(copy), saved);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(copy), saved);
 
     // The device image and back.
     const QString image = dir.filePath(QStringLiteral("LANGUAGE.CFG"));
@@ -119,8 +110,8 @@ TEST(LangCliTest, EditShowExchangeAndImageOffline)
     r = Quarrant({QStringLiteral("image"), QStringLiteral("read"), image, QStringLiteral("--kind"), QStringLiteral("translation"),
              QStringLiteral("-o"), back});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(ReadAll(back), saved);
-    QByteArray damaged = ReadAll(image);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(back), saved);
+    QByteArray damaged = testsupport::ReadFileOrEmpty(image);
     damaged[31] = char(damaged[31] ^ 0x40);
     {
         QFile f(image);
@@ -161,7 +152,7 @@ TEST(LangCliTest, SendAndFetchThroughTheSimulator)
     // The final message once, on stderr as every send reports; nothing on stdout.
     EXPECT_EQ(r.err.count(QStringLiteral("Translation transfer to Corvantix.net complete.")), 1) << qPrintable(r.err);
     EXPECT_EQ(r.OutText(), QString());
-    const QByteArray onDevice = ReadAll(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
+    const QByteArray onDevice = testsupport::ReadFileOrEmpty(root + QStringLiteral("/CONFIG/LANGUAGE.CFG"));
     TranslationImage::Contents contents;
     ASSERT_EQ(TranslationImage::Parse(QByteArrayView(onDevice), &contents), TranslationImage::ParseError::None);
     EXPECT_EQ(contents.name, QByteArray("Deutsch"));
@@ -170,7 +161,7 @@ TEST(LangCliTest, SendAndFetchThroughTheSimulator)
     const QString fetched = sim.TempPath(QStringLiteral("fetched.LGF"));
     r = Quarrant(QStringList{QStringLiteral("lang"), QStringLiteral("fetch"), fetched} + device);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    EXPECT_EQ(ReadAll(fetched), ReadAll(lgf));
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(fetched), testsupport::ReadFileOrEmpty(lgf));
     EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("quarrant-translation-*")}).isEmpty());
 
     // A damaged image on the device is refused and no file is written.
@@ -221,7 +212,7 @@ TEST(LangCliTest, TextsBeyondTheDeviceImageAreRefusedNamingTheRow)
     QTemporaryDir dir;
     const QString lgf = dir.filePath(QStringLiteral("de.LGF"));
     ASSERT_EQ(Quarrant({QStringLiteral("lang"), QStringLiteral("new"), lgf}).exitCode, 0);
-    const QByteArray saved = ReadAll(lgf);
+    const QByteArray saved = testsupport::ReadFileOrEmpty(lgf);
     // A document already too long (as an older program could write it) and its exchange file.
     const QString longLgf = dir.filePath(QStringLiteral("long.LGF"));
     CTranslation doc;
@@ -250,7 +241,7 @@ TEST(LangCliTest, TextsBeyondTheDeviceImageAreRefusedNamingTheRow)
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.message))) << qPrintable(r.err);
         EXPECT_FALSE(r.err.contains(QStringLiteral("does not answer"))) << qPrintable(r.err);
     }
-    EXPECT_EQ(ReadAll(lgf), saved);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(lgf), saved);
     EXPECT_FALSE(QFile::exists(image));
 }
 
@@ -265,7 +256,7 @@ TEST(LangCliTest, PoExportPassesGettextChecksAndFuzzyEntriesAreSkipped)
     const QString po = dir.filePath(QStringLiteral("de.po"));
     testsupport::CliRun r = Quarrant({QStringLiteral("lang"), QStringLiteral("export"), lgf, QStringLiteral("-o"), po});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    const QByteArray exported = ReadAll(po);
+    const QByteArray exported = testsupport::ReadFileOrEmpty(po);
     for (const char* field : {"Language: und\\n", "MIME-Version: 1.0\\n", "Content-Type: text/plain; charset=UTF-8\\n",
                               "Content-Transfer-Encoding: 8bit\\n", "Project-Id-Version: Deutsch\\n"})
         EXPECT_TRUE(exported.contains(field)) << field;

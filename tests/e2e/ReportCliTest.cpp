@@ -17,16 +17,7 @@ namespace {
 
 using testsupport::CliRun;
 
-CliRun Quarrant(const QStringList& args)
-{
-    return testsupport::RunCli(args);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::Quarrant;
 
 QJsonObject ShowJson(const QString& kind, const QString& path)
 {
@@ -69,14 +60,14 @@ TEST(ReportCliTest, MakeEditShowAndImageRoundTrip)
     const QString image = dir.filePath("TRANSRPT.CFG");
     CliRun r = Quarrant({"image", "build", rpf, "-o", image});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    const QByteArray bytes = ReadAll(image);
+    const QByteArray bytes = testsupport::ReadFileOrEmpty(image);
     EXPECT_EQ(bytes.size(), 50 * 8 + 20 + 6 + 2 + 1 + 4); // 5 items + form feed, two texts + form feed text
     const QString back = dir.filePath("back.RPF");
     r = Quarrant({"image", "read", image, "--kind", "report", "-o", back});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     const QString again = dir.filePath("again.CFG");
     ASSERT_EQ(Quarrant({"image", "build", back, "-o", again}).exitCode, 0);
-    EXPECT_EQ(ReadAll(again), bytes);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(again), bytes);
 
     // One byte changed: the reader refuses the image with the CRC message.
     QByteArray damaged = bytes;
@@ -182,7 +173,7 @@ TEST(ReportCliTest, SendAndFetchThroughTheDevice)
         const QString expectedImage = sim.TempPath(QStringLiteral("%1.expected").arg(k.image));
         ASSERT_EQ(Quarrant({"image", "build", doc, "-o", expectedImage}).exitCode, 0);
         const QString onDevice = root + "/CONFIG/" + k.image;
-        EXPECT_EQ(ReadAll(onDevice), ReadAll(expectedImage));
+        EXPECT_EQ(testsupport::ReadFileOrEmpty(onDevice), testsupport::ReadFileOrEmpty(expectedImage));
 
         const QString fetched = sim.TempPath(QStringLiteral("fetched-%1").arg(k.file));
         r = Quarrant(QStringList{k.command, "fetch", fetched} + device);
@@ -193,7 +184,7 @@ TEST(ReportCliTest, SendAndFetchThroughTheDevice)
         EXPECT_EQ(items[1].toObject()["text"].toString(), "TOTAL");
 
         // One byte changed on the device: the fetch fails with the CRC message, no file is made.
-        QByteArray damaged = ReadAll(onDevice);
+        QByteArray damaged = testsupport::ReadFileOrEmpty(onDevice);
         damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x01);
         QFile f(onDevice);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -9,6 +9,7 @@
 // dump never sends the read-only codes, `write --changed` with nothing to write takes no
 // backup, `history` shows control characters escaped, and the data folder is the user's own.
 #include "CliRun.h"
+#include "SampleConfiguration.h"
 #include "SimProcess.h"
 
 #include "history/CommandAddress.h"
@@ -51,12 +52,6 @@ QString Ref(const Edit& e)
     return QStringLiteral("%1/%2").arg(e.section).arg(e.code);
 }
 
-bool Load(CquillTrakDoc& doc, const QString& path)
-{
-    ScriptedUserInterface ui;
-    return doc.OpenFile(path, ui);
-}
-
 // The value of a code as a number ("017" and "17" alike), or the text when it is none.
 QString Value(const CquillTrakDoc& doc, const Edit& e)
 {
@@ -84,7 +79,7 @@ protected:
     void WriteEdited()
     {
         CquillTrakDoc doc;
-        ASSERT_TRUE(Load(doc, Path("dev.qcf")));
+        ASSERT_TRUE(testsupport::LoadDocument(doc, Path("dev.qcf")));
         for (const Edit& e : {kA, kB, kC}) {
             DBParam* p = doc.Sections().Find(e.section, e.code);
             ASSERT_NE(p, nullptr);
@@ -97,7 +92,7 @@ protected:
     const CquillTrakDoc& Original()
     {
         if (!m_originalLoaded)
-            m_originalLoaded = Load(m_original, Path("dev.qcf"));
+            m_originalLoaded = testsupport::LoadDocument(m_original, Path("dev.qcf"));
         return m_original;
     }
 
@@ -142,7 +137,7 @@ protected:
     void StopAndLoadState(CquillTrakDoc& state)
     {
         ASSERT_EQ(sim.Stop(), 0) << qPrintable(sim.Stderr());
-        ASSERT_TRUE(Load(state, Path("final.qcf")));
+        ASSERT_TRUE(testsupport::LoadDocument(state, Path("final.qcf")));
     }
 
     SimProcess sim;
@@ -169,7 +164,7 @@ TEST_F(SafeWriteCliTest, WriteChangesOnlyTheNamedCodesKeepsTheHistoryAndRestoreB
     const QStringList backups = Backups();
     ASSERT_EQ(backups.size(), 1) << qPrintable(backups.join(QLatin1Char(' ')));
     CquillTrakDoc backup;
-    ASSERT_TRUE(Load(backup, backups.front()));
+    ASSERT_TRUE(testsupport::LoadDocument(backup, backups.front()));
     EXPECT_TRUE(ConfigComparison::Compare(backup, Original()).empty());
 
     // Per written code a value command with old and new value, accepted, naming the backup;

@@ -16,7 +16,7 @@
 namespace {
 
 // A loopback base address of this test process's own, so parallel runs do not meet.
-QString SiteBase()
+QString SimSiteBase()
 {
     return QStringLiteral("127.%1.%2.1").arg(60 + ::getpid() % 150).arg(::getpid() / 150 % 250);
 }
@@ -54,7 +54,7 @@ TEST(SimSiteTest, EveryDeviceOfASiteKeepsItsOwnState)
     const QString states = sim.TempPath(QStringLiteral("in"));
     const QString out = sim.TempPath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(states));
-    const QString base = SiteBase();
+    const QString base = SimSiteBase();
     const quint32 first = QHostAddress(base).toIPv4Address();
     // The second device starts from a state file with its own unit and a value of its own.
     {

@@ -26,12 +26,6 @@ const QString kWarning = QStringLiteral("WARNING: Upgrading will erase ALL memor
                                         "records, configuration, reports, equations, etc.)... continue?");
 const QString kSuccess = QStringLiteral("Transfer completed. The Corvantix will be factory initialized. ");
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One simulated device with its FTP side, a TCP/IP document attached to it and the wizard.
 class UpgradeRig {
 public:
@@ -126,9 +120,9 @@ TEST(UpgradeTest, GoodRunInstallsTheImageAndTheDeviceRestarts)
 
     // The descriptor: length and CRC-32, most significant byte first, locally and on the device.
     const QByteArray descriptor = QByteArray::fromHex("0000138C650CB6B6");
-    EXPECT_EQ(ReadAll(rig.sim.TempPath(QStringLiteral("APPINFO.DAT"))).toHex(), descriptor.toHex());
-    EXPECT_EQ(ReadAll(rig.FirmwareFile("APPINFO.DAT")).toHex(), descriptor.toHex());
-    EXPECT_EQ(ReadAll(rig.FirmwareFile("UPIMG.BIN")), image);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(rig.sim.TempPath(QStringLiteral("APPINFO.DAT"))).toHex(), descriptor.toHex());
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(rig.FirmwareFile("APPINFO.DAT")).toHex(), descriptor.toHex());
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(rig.FirmwareFile("UPIMG.BIN")), image);
 
     // The device answers again, runs the new image and has its factory configuration.
     const SimExchange gp = rig.Ask("GP");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
+#include "AppSettings.h"
 #include "ModalDriver.h"
 #include "ScriptedUserInterface.h"
 #include "dialogs/CCommSetupDialog.h"
@@ -21,11 +22,6 @@
 #include <QSettings>
 
 namespace {
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 class DeviceOptionsTest : public ::testing::Test {
 protected:

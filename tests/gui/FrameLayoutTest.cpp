@@ -4,6 +4,7 @@
 // are not remembered as the user's.
 #include <gtest/gtest.h>
 
+#include "AppSettings.h"
 #include "ScriptedUis.h"
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
@@ -17,11 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 class FrameLayoutTest : public ::testing::Test {
 protected:

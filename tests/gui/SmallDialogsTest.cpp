@@ -2,6 +2,7 @@
 // shared list chooser and access-code prompt.
 #include "GuiTestApp.h"
 
+#include "AppSettings.h"
 #include "CommSettings.h"
 #include "SerialPortChoices.h"
 #include "dialogs/CCommSetupDialog.h"
@@ -20,15 +21,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-
-namespace {
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
-
-} // namespace
 
 TEST(CommSetupDialogTest, PortSettingsShowAndWriteTheStoredModeText)
 {

@@ -20,7 +20,7 @@ using soak::Operation;
 // The one fault hits this exchange, well inside the walk and past the contact.
 constexpr int kFaultAt = 120;
 
-const std::string kFaults[] = {"drop", "bad-check", "truncate", "disconnect"};
+const std::string kAbortFaults[] = {"drop", "bad-check", "truncate", "disconnect"};
 
 using AbortParam = std::tuple<std::string, SimLine, Operation>;
 
@@ -109,7 +109,7 @@ TEST(AbortSoakBackupTest, AFaultInTheBackupWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, AbortSoakTest,
-                         testing::Combine(testing::ValuesIn(kFaults), testing::Values(SimLine::Tcp, SimLine::PtyMini),
+                         testing::Combine(testing::ValuesIn(kAbortFaults), testing::Values(SimLine::Tcp, SimLine::PtyMini),
                                           testing::Values(Operation::Read, Operation::Dump)),
                          [](const testing::TestParamInfo<AbortParam>& info) {
                              return soak::CaseName({std::get<0>(info.param), SimLineName(std::get<1>(info.param)),

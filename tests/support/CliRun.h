@@ -51,4 +51,10 @@ inline CliRun RunCli(const QStringList& args, const CliOptions& options = {})
     return r;
 }
 
+// The command-line tool run with these arguments and the test's defaults.
+inline CliRun Quarrant(const QStringList& args)
+{
+    return RunCli(args);
+}
+
 } // namespace testsupport

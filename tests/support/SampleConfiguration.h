@@ -5,12 +5,20 @@
 
 #include "ConfigComparison.h"
 #include "CquillTrakDoc.h"
+#include "ScriptedUserInterface.h"
 #include "ValueFormat.h"
 
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+// A configuration file opened into a document, with no one to answer its questions.
+inline bool LoadDocument(CquillTrakDoc& doc, const QString& path)
+{
+    ScriptedUserInterface ui;
+    return doc.OpenFile(path, ui);
+}
 
 // A value inside the program code's range, different from the simulator's factory default.
 inline QString SampleValue(const DBParam& p)

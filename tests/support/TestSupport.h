@@ -28,6 +28,13 @@ inline QByteArray ReadFileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A file's bytes, or none when it cannot be read.
+inline QByteArray ReadFileOrEmpty(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -31,7 +31,7 @@ QByteArray FloatBytes(float value)
     return Le32(bits);
 }
 
-struct Record {
+struct FileRecord {
     int32_t section;
     int32_t number; // the position in the older layout
     int32_t instance;
@@ -41,12 +41,12 @@ struct Record {
     QByteArray value;
 };
 
-QByteArray MakeFile(int32_t magic, float version, const std::vector<Record>& records, int32_t port = 1,
+QByteArray MakeFile(int32_t magic, float version, const std::vector<FileRecord>& records, int32_t port = 1,
                     int32_t address = 1, int32_t reserved = 0)
 {
     QByteArray out = CFileHeader(magic, version, "d", "n").ToBytes();
     out += Le32(port) + Le32(address) + Le32(0) + Le32(reserved);
-    for (const Record& r : records) {
+    for (const FileRecord& r : records) {
         out += Le32(r.section) + Le32(r.number) + Le32(r.instance) + Le32(r.sectionSize);
         out += char(r.type);
         out += char(r.level);
@@ -164,7 +164,7 @@ TEST(ConfigFile, FullyProgrammedDocumentRoundTripsByteForByte)
 TEST(ConfigFile, OlderLayoutFindsRecordsByPosition)
 {
     const struct {
-        Record record;
+        FileRecord record;
         int section; // where it lands, -1 for nowhere
         int position;
     } cases[] = {
@@ -221,7 +221,7 @@ TEST(ConfigFile, VersionNoticesAreShownAndLoadingContinues)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.magic << " " << c.version);
         // Position 1 in the older layout, number 202 in the current one: both are "202".
-        const Record record{2, c.magic == 30520 ? 1 : 202, 0, 3, 6, 1, QByteArray(1, '\x05')};
+        const FileRecord record{2, c.magic == 30520 ? 1 : 202, 0, 3, 6, 1, QByteArray(1, '\x05')};
         CquillTrakDoc doc;
         ScriptedUserInterface ui;
         ASSERT_TRUE(doc.Load(MakeFile(c.magic, c.version, {record}), ui));
@@ -269,7 +269,7 @@ TEST(ConfigFile, RecordsOfRecipesSkipInstanceTimesTheStoredSectionSize)
 TEST(ConfigFile, NumbersAreSearchedAlongTheWholeChain)
 {
     const struct {
-        Record record;
+        FileRecord record;
         int section; // the section of the program code that receives it, -1 for none
     } cases[] = {
         {{1, 111, 0, 4, 6, 1, QByteArray(1, '\x01')}, 5},       // only in a later section
@@ -313,7 +313,7 @@ TEST(ConfigFile, TextRecordsWriteAllTwentyFiveBytes)
 TEST(ConfigFile, RecordsThatLeadNowhereAreReadAndDropped)
 {
     const QByteArray byte(1, '\x01');
-    const Record dropped[] = {
+    const FileRecord dropped[] = {
         {-1, 111, 0, 26, 6, 1, byte},
         {18, 111, 0, 26, 6, 1, byte},
         {0, 111, 0, 0, 6, 1, byte},  // empty section
@@ -325,7 +325,7 @@ TEST(ConfigFile, RecordsThatLeadNowhereAreReadAndDropped)
         {14, 1, 1000000, 1000000, 6, 1, byte},
         {17, 1, 1, 10, 0, 1, Text25("x")},
     };
-    for (const Record& r : dropped) {
+    for (const FileRecord& r : dropped) {
         SCOPED_TRACE(testing::Message() << r.section << " " << r.number << " " << r.instance << " " << r.sectionSize);
         CquillTrakDoc doc;
         ScriptedUserInterface ui;

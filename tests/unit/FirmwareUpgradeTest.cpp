@@ -8,6 +8,7 @@
 #include "ForcedCrc.h"
 #include "InternetSession.h"
 #include "ScriptedUserInterface.h"
+#include "TestSupport.h"
 #include "UpdateCheck.h"
 
 #include <QFile>
@@ -20,12 +21,6 @@ bool WriteFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -185,5 +180,5 @@ TEST(FirmwareUpgradeTest, UpdateCheckWithoutInternetSessionMakesNoConnection)
     EXPECT_EQ(check.Run(), UpdateCheck::Outcome::NoSession);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("No Internet connection")));
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("REV.TXT"))), QByteArray("0.11"));
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(dir.filePath(QStringLiteral("REV.TXT"))), QByteArray("0.11"));
 }

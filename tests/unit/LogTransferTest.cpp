@@ -6,6 +6,7 @@
 #include "LogTransfer.h"
 #include "ScriptedUserInterface.h"
 #include "SpreadsheetHandOver.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 struct LogTest : ::testing::Test {
     ScriptedUserInterface ui;
@@ -81,7 +76,7 @@ TEST_F(LogTest, EventAndAuditLogsNewestFirst)
         ui.progressTexts.clear();
         ASSERT_EQ(Run(c.log), LogTransfer::Outcome::Completed);
         const bool event = c.log == LogTransfer::Log::Event;
-        EXPECT_EQ(ReadAll(path), event ? QByteArray("third event\r\nsecond event\r\nfirst event\r\n")
+        EXPECT_EQ(testsupport::ReadFileBytes(path), event ? QByteArray("third event\r\nsecond event\r\nfirst event\r\n")
                                        : QByteArray("third change\r\nsecond change\r\nfirst change\r\n"));
         EXPECT_EQ(ui.lastSuggestedName, QString::fromLatin1(c.suggested));
         EXPECT_EQ(ui.progressTitle, QString::fromLatin1(c.title));
@@ -101,14 +96,14 @@ TEST_F(LogTest, EventLogEndsOnRejectionOrFailure)
     // Entry 2 is not available: the log ends there, without a message.
     s.device.script["ER 2"] = {FakeReply::Rejected(37)};
     ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::Completed);
-    EXPECT_EQ(ReadAll(path), QByteArray("e4\r\ne3\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("e4\r\ne3\r\n"));
     EXPECT_TRUE(ui.messages.empty());
 
     // A time-out stops with the port's message; no line repeats an earlier reply.
     ui.fileAnswers = {path};
     s.device.script["ER 3"] = {FakeReply::Timeout()};
     ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::CommError);
-    EXPECT_EQ(ReadAll(path), QByteArray("e4\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("e4\r\n"));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].buttons, UserInterface::Buttons::AbortRetryIgnore);
 
@@ -119,14 +114,14 @@ TEST_F(LogTest, EventLogEndsOnRejectionOrFailure)
     s.device.script["ER 3"] = {FakeReply::Timeout()};
     s.device.script.erase("ER 2");
     ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::Completed);
-    EXPECT_EQ(ReadAll(path), QByteArray("e4\r\ne3\r\ne2\r\ne1\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("e4\r\ne3\r\ne2\r\ne1\r\n"));
     EXPECT_EQ(ui.messages.size(), 1u);
 
     // Cancel keeps what was written.
     ui.fileAnswers = {path};
     ui.cancelAfterSteps = ui.steps + 2;
     ASSERT_EQ(Run(LogTransfer::Log::Event), LogTransfer::Outcome::Cancelled);
-    EXPECT_EQ(ReadAll(path), QByteArray("e4\r\ne3\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("e4\r\ne3\r\n"));
 }
 
 TEST_F(LogTest, FirstExchangeFailures)
@@ -158,7 +153,7 @@ TEST_F(LogTest, FirstExchangeFailures)
 TEST_F(LogTest, EmptyLogGivesAnEmptyFileAndNoEntryCommand)
 {
     ASSERT_EQ(Run(LogTransfer::Log::Audit), LogTransfer::Outcome::Completed);
-    EXPECT_EQ(ReadAll(path), QByteArray());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray());
     EXPECT_EQ(s.device.sent, std::vector<QByteArray>{"PS"});
 }
 
@@ -178,7 +173,7 @@ TEST_F(LogTest, TransactionsWrapAndCarryUserData)
     ASSERT_EQ(Run(LogTransfer::Log::Transaction), LogTransfer::Outcome::Completed);
     // 9998's user data comes with it; 9997 has none: written without the comma part, and
     // the repeated "TU" request ends the log after it.
-    EXPECT_EQ(ReadAll(path),
+    EXPECT_EQ(testsupport::ReadFileBytes(path),
               QByteArray("9999 newest,alpha\r\n9998 older,beta\r\n9997 oldest\r\n"));
     const std::vector<QByteArray> expected = {"TS",      "TR 9999", "TU 9999", "TU 9999", "TR 9998", "TU 9998",
                                               "TU 9998", "TR 9997", "TU 9997", "TU 9997"};
@@ -200,7 +195,7 @@ TEST_F(LogTest, TransactionsStopAfterEveryNumberOnceAndOnCancel)
         s.device.userData[n] = "u";
     }
     ASSERT_EQ(Run(LogTransfer::Log::Transaction), LogTransfer::Outcome::Completed);
-    const QByteArray text = ReadAll(path);
+    const QByteArray text = testsupport::ReadFileBytes(path);
     EXPECT_EQ(text.count("\r\n"), 9999);
     EXPECT_TRUE(text.startsWith("4,u\r\n3,u\r\n2,u\r\n1,u\r\n9999,u\r\n"));
     EXPECT_TRUE(text.endsWith("6,u\r\n5,u\r\n"));
@@ -210,7 +205,7 @@ TEST_F(LogTest, TransactionsStopAfterEveryNumberOnceAndOnCancel)
     ui.fileAnswers = {path};
     ui.cancelAfterSteps = ui.steps + 2;
     ASSERT_EQ(Run(LogTransfer::Log::Transaction), LogTransfer::Outcome::Cancelled);
-    EXPECT_EQ(ReadAll(path), QByteArray("4,u\r\n3,u\r\n"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), QByteArray("4,u\r\n3,u\r\n"));
     EXPECT_TRUE(handedOver.empty());
 }
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr RegisterId kUserFloat3 = 0x041F0003;
 constexpr RegisterId kUserBoolean = 0x061F0000;      // UInt8, 50 instances
-constexpr RegisterId kBatchStatus = 0x060F0200;      // UInt8 with an option list
-constexpr RegisterId kAverageFlowRate = 0x04100000;  // directory 16
 constexpr RegisterId kFlowRateCutoff = 0x040B0000;   // directory 11
 
 QByteArray Build(const CReport& doc)

@@ -14,11 +14,8 @@
 
 namespace {
 
-constexpr RegisterId kUserFloat3 = 0x041F0003;     // Float, 50 instances
 constexpr RegisterId kUserFloat = 0x041F0000;
-constexpr RegisterId kBatchStatus = 0x060F0200;     // UInt8 with an option list
 constexpr RegisterId kDateText = 0x00030000;        // Text, at most 15 characters
-constexpr RegisterId kAverageFlowRate = 0x04100000; // Float, no instances
 constexpr RegisterId kUnknown = 0x04FF0000;
 
 } // namespace

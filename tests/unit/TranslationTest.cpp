@@ -7,6 +7,7 @@
 #include "CountedStringArray.h"
 #include "Crc32.h"
 #include "ScriptedUserInterface.h"
+#include "TestSupport.h"
 #include "TranslationCharset.h"
 #include "TranslationImage.h"
 #include "TranslationSearch.h"
@@ -23,12 +24,6 @@ namespace {
 QByteArray Marker(int i)
 {
     return "T" + QByteArray::number(i);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A document with a few texts of every prefix-length kind and a long name.
@@ -175,8 +170,8 @@ TEST(TranslationTest, Version005FileIsUpgradedBackedUpAndSavedAgain)
     EXPECT_EQ(ui.messages.back().text, QStringLiteral("Original file backed up with extension .LXB"));
     EXPECT_FALSE(doc.Upgraded());
     EXPECT_FALSE(doc.modified);
-    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("German.LXB"))), file);
-    const QByteArray saved = ReadAll(path);
+    EXPECT_EQ(testsupport::ReadFileOrEmpty(dir.filePath(QStringLiteral("German.LXB"))), file);
+    const QByteArray saved = testsupport::ReadFileOrEmpty(path);
     EXPECT_EQ(saved, doc.Store());
     CFileHeader header = CFileHeader::Translation();
     ASSERT_TRUE(header.Read(saved));
@@ -281,7 +276,7 @@ TEST(TranslationTest, ClosingByteIsTakenWhateverItHolds)
     QByteArray odd = canonical.left(canonical.size() - 4);
     odd[odd.size() - 1] = '\x19';
     odd = WithImageCrc(odd);
-    const QByteArray raw = ReadAll(QStringLiteral(QUARRANT_SOURCE_DIR "/fuzz/corpus/fuzz_translation_image/regression-closing-byte"));
+    const QByteArray raw = testsupport::ReadFileOrEmpty(QStringLiteral(QUARRANT_SOURCE_DIR "/fuzz/corpus/fuzz_translation_image/regression-closing-byte"));
     ASSERT_GT(raw.size(), 40);
     const QByteArray found = WithImageCrc(raw.chopped(4));
     ASSERT_NE(found[found.size() - 5], '\0');

@@ -10,12 +10,12 @@
 namespace {
 
 constexpr int kTypeSlots = 10;
-constexpr int kAccessCodeDirectory = 4;
+constexpr int kAccessCodeBrowseDirectory = 4;
 
 bool Offered(int directory)
 {
     const DirectoryInfo* info = Directory(directory);
-    return info && directory != kAccessCodeDirectory && info->kind != DirectoryKind::Command;
+    return info && directory != kAccessCodeBrowseDirectory && info->kind != DirectoryKind::Command;
 }
 
 } // namespace

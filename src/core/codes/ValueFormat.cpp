@@ -238,15 +238,15 @@ bool IsCSpace(char c)
 }
 
 // The leading decimal integer: sign and magnitude, the magnitude capped far above 32 bits.
-struct LeadingNumber {
+struct LeadingDigits {
     bool negative = false;
     uint64_t magnitude = 0;
 };
 
-LeadingNumber ReadLeadingNumber(const QByteArray& bytes)
+LeadingDigits ReadLeadingNumber(const QByteArray& bytes)
 {
     constexpr uint64_t kCap = uint64_t(1) << 40;
-    LeadingNumber n;
+    LeadingDigits n;
     const char* s = bytes.constData();
     while (IsCSpace(*s))
         ++s;
@@ -301,7 +301,7 @@ int OptionCount(const ParamDef& def)
 
 int32_t LeadingInt(const QString& text)
 {
-    const LeadingNumber n = ReadLeadingNumber(Bytes(text));
+    const LeadingDigits n = ReadLeadingNumber(Bytes(text));
     const int64_t value = n.negative ? -static_cast<int64_t>(n.magnitude) : static_cast<int64_t>(n.magnitude);
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max()));
@@ -309,7 +309,7 @@ int32_t LeadingInt(const QString& text)
 
 uint32_t LeadingUnsigned(const QString& text)
 {
-    const LeadingNumber n = ReadLeadingNumber(Bytes(text));
+    const LeadingDigits n = ReadLeadingNumber(Bytes(text));
     if (n.magnitude > 0xFFFFFFFFull)
         return 0xFFFFFFFFu;
     const uint32_t magnitude = static_cast<uint32_t>(n.magnitude);

@@ -48,7 +48,7 @@ const char* const kFatal[] = {
 
 static_assert(std::size(kNoxx) == 40 && std::size(kNo9x) == 10 && std::size(kCritical) == 47 && std::size(kFatal) == 7);
 
-struct Table {
+struct RejectionTable {
     uint32_t first;
     const char* const* texts;
     uint32_t count;
@@ -56,7 +56,7 @@ struct Table {
 
 // From the highest range down, as the ranges nest: fatal from 0xC000, critical from 0x8000,
 // NO9x from 90, NOxx from 0.
-const Table kTables[] = {
+const RejectionTable kTables[] = {
     {0xC000, kFatal, uint32_t(std::size(kFatal))},
     {0x8000, kCritical, uint32_t(std::size(kCritical))},
     {90, kNo9x, uint32_t(std::size(kNo9x))},
@@ -68,7 +68,7 @@ const Table kTables[] = {
 QString RejectionTextFor(int32_t number)
 {
     const uint32_t n = uint32_t(number);
-    for (const Table& t : kTables) {
+    for (const RejectionTable& t : kTables) {
         if (n >= t.first) {
             if (n - t.first < t.count)
                 return QString::fromLatin1(t.texts[n - t.first]);

@@ -6,6 +6,7 @@
 #include "CquillTrakDoc.h"
 
 #include "CFileHeader.h"
+#include "LittleEndian.h"
 #include "RegularFile.h"
 #include "SaveDocumentFile.h"
 #include "UserInterface.h"
@@ -21,12 +22,12 @@
 namespace {
 
 // Larger than any configuration data file can sensibly be; refused after reading one byte more.
-constexpr uint8_t kHighestSecurityLevel = 3;
+constexpr uint8_t kHighestDocumentLevel = 3;
 
-const char kUnexpectedFormat[] = "Unexpected file format.";
+const char kUnexpectedDocumentFormat[] = "Unexpected file format.";
 
 // Sequential little-endian reads that fail instead of running past the end of the data.
-struct FileReader {
+struct DocumentReader {
     QByteArrayView data;
     qsizetype pos = 0;
 
@@ -49,13 +50,6 @@ struct FileReader {
     }
     bool Byte(uint8_t& value) { return Take(&value, 1); }
 };
-
-void AppendInt32(QByteArray& out, int32_t value)
-{
-    char bytes[4];
-    qToLittleEndian<int32_t>(value, bytes);
-    out.append(bytes, 4);
-}
 
 void ShowVersionNotice(UserInterface& ui, int32_t magic, float version)
 {
@@ -116,18 +110,18 @@ QByteArray CquillTrakDoc::Store() const
     QByteArray out;
     out.reserve(CFileHeader::kSize + 20 + programCodeCount * 43);
     CFileHeader::Configuration().AppendTo(out);
-    AppendInt32(out, port);
-    AppendInt32(out, static_cast<int32_t>(deviceAddress));
-    AppendInt32(out, 0); // single-precision 0.0
-    AppendInt32(out, reserved);
+    AppendLe32(out, port);
+    AppendLe32(out, static_cast<int32_t>(deviceAddress));
+    AppendLe32(out, 0); // single-precision 0.0
+    AppendLe32(out, reserved);
 
     for (const DBParam* p = m_sections.Chain(); p; p = p->next) {
         if (!p->programmed)
             continue;
-        AppendInt32(out, p->section);
-        AppendInt32(out, p->number);
-        AppendInt32(out, p->instance);
-        AppendInt32(out, p->sectionSize);
+        AppendLe32(out, p->section);
+        AppendLe32(out, p->number);
+        AppendLe32(out, p->instance);
+        AppendLe32(out, p->sectionSize);
         const int type = p->def->Type();
         out.append(static_cast<char>(type));
         out.append(static_cast<char>(GetSecurityLevel(*p)));
@@ -140,7 +134,7 @@ QByteArray CquillTrakDoc::Store() const
         out.append(reinterpret_cast<const char*>(value.data()), available);
         out.append(size - available, '\0');
     }
-    AppendInt32(out, kEndMarker);
+    AppendLe32(out, kEndMarker);
     return out;
 }
 
@@ -154,7 +148,7 @@ bool CquillTrakDoc::Load(const QByteArray& data, UserInterface& ui)
         return false;
     ShowVersionNotice(ui, magic, header.Version());
 
-    FileReader in{data, CFileHeader::kSize};
+    DocumentReader in{data, CFileHeader::kSize};
     int32_t loadedPort = 0;
     int32_t loadedAddress = 0;
     int32_t loadedReserved = 0;
@@ -223,7 +217,7 @@ bool CquillTrakDoc::Load(const QByteArray& data, UserInterface& ui)
         if (n > 0)
             std::memcpy(location.data(), value, n);
         // Only the device's levels are taken; a damaged level byte leaves the level as it was.
-        if (level <= kHighestSecurityLevel)
+        if (level <= kHighestDocumentLevel)
             image.SetSecurityLevel(p, level);
         programmed[static_cast<size_t>(target)] = 1;
     }
@@ -255,14 +249,14 @@ bool CquillTrakDoc::OpenFile(const QString& path, UserInterface& ui, QString* er
     if (read != FileRead::Ok) {
         if (error) {
             *error = read == FileRead::TooLarge
-                ? QString::fromLatin1(kUnexpectedFormat)
+                ? QString::fromLatin1(kUnexpectedDocumentFormat)
                 : CannotOpenText(path, why);
         }
         return false;
     }
     if (!Load(data, ui)) {
         if (error)
-            *error = QString::fromLatin1(kUnexpectedFormat);
+            *error = QString::fromLatin1(kUnexpectedDocumentFormat);
         return false;
     }
     RunConnectHook();

@@ -7,7 +7,7 @@ namespace {
 
 // The identify reply's echo; the value starts right after it.
 const char kIdentifyEcho[] = "PV SY 111 ";
-constexpr int kValueOffset = 10;
+constexpr int kIdentifyValueOffset = 10;
 
 } // namespace
 
@@ -88,10 +88,10 @@ int DeviceContact::Exchange(std::unique_ptr<VandtProtocol>& link, const LinkFact
 
 QByteArray DeviceContact::ProbeCommand(const QByteArray& identifyReply)
 {
-    if (identifyReply.size() <= kValueOffset || !identifyReply.startsWith(kIdentifyEcho)
-        || identifyReply[kValueOffset] == ' ')
+    if (identifyReply.size() <= kIdentifyValueOffset || !identifyReply.startsWith(kIdentifyEcho)
+        || identifyReply[kIdentifyValueOffset] == ' ')
         return QByteArray();
-    QByteArray probe = identifyReply.left(kValueOffset + 1);
+    QByteArray probe = identifyReply.left(kIdentifyValueOffset + 1);
     probe[1] = 'C';
     return probe;
 }

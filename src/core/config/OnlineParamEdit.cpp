@@ -16,11 +16,6 @@
 
 namespace {
 
-QString Address(const DBParam& p)
-{
-    return QStringLiteral("%1 %2").arg(CommandDirectory(p.section, p.instance)).arg(p.number, 3, 10, QLatin1Char('0'));
-}
-
 // One exchange; the status (0 accepted). A command that did not go out fails with the port's
 // status, or an I/O failure when the port kept none.
 int Exchange(VandtProtocol& link, const QString& command)
@@ -35,12 +30,12 @@ int Exchange(VandtProtocol& link, const QString& command)
 
 QString OnlineParamEdit::ValueCommand(const DBParam& p, const QString& valueText)
 {
-    return QStringLiteral("PC %1 %2").arg(Address(p), valueText);
+    return QStringLiteral("PC %1 %2").arg(CommandAddress::Text(p), valueText);
 }
 
 QString OnlineParamEdit::LevelCommand(const DBParam& p, int level)
 {
-    return QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
+    return QStringLiteral("XC %1 %2").arg(CommandAddress::Text(p)).arg(level);
 }
 
 QString OnlineParamEdit::LevelFailureMessage(const DBParam& p, int level)

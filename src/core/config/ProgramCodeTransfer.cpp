@@ -3,6 +3,7 @@
 
 #include "CommStatusText.h"
 #include "history/ChangeRecorder.h"
+#include "history/CommandAddress.h"
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "Section.h"
@@ -12,18 +13,12 @@
 
 namespace {
 
-constexpr int kValueOffset = 10;
+constexpr int kReplyValueOffset = 10;
 constexpr uint8_t kHighestSecurityLevel = 3;
 
 QString Name(const DBParam& p)
 {
     return QString::fromLatin1(p.def->name);
-}
-
-// "dd nnn": the command directory and the program code number with three digits.
-QString Address(const DBParam& p)
-{
-    return QStringLiteral("%1 %2").arg(CommandDirectory(p.section, p.instance)).arg(p.number, 3, 10, QLatin1Char('0'));
 }
 
 // "XV" and "XC" go out for program codes with a level, in the first two recipe instances and
@@ -247,7 +242,7 @@ ProgramCodeTransfer::Outcome ProgramCodeTransfer::Transfer(Kind kind, const std:
 ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Outcome& outcome)
 {
     VandtProtocol* link = m_connection.Link();
-    const QString command = QStringLiteral("PV ") + Address(p);
+    const QString command = QStringLiteral("PV ") + CommandAddress::Text(p);
     if (!link || !link->Send(command.toLatin1())) {
         if (link)
             link->ShowErrorBox(m_ui, QStringLiteral("Error in transmission of %1").arg(Name(p)),
@@ -282,7 +277,7 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
             return Step::Stop;
         }
     } else {
-        valueText = QString::fromLatin1(reply.mid(kValueOffset));
+        valueText = QString::fromLatin1(reply.mid(kReplyValueOffset));
     }
 
     StoreValue(m_doc.Image(), p, valueText);
@@ -306,7 +301,7 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::ReadOne(Kind kind, DBParam& p, Ou
     QByteArray levelReply;
     const int levelStatus = link->Receive(levelReply);
     if (levelStatus == CommOk) {
-        const int level = levelReply.size() > kValueOffset ? levelReply[kValueOffset] - '0' : -1;
+        const int level = levelReply.size() > kReplyValueOffset ? levelReply[kReplyValueOffset] - '0' : -1;
         if (level >= 0 && level <= kHighestSecurityLevel) {
             m_doc.SetSecurityLevel(p, uint8_t(level));
             if (own)
@@ -347,7 +342,7 @@ ProgramCodeTransfer::Step ProgramCodeTransfer::DumpOne(Kind kind, DBParam& p, Ou
         m_doc.UnmarkFromDevice(p);
     VandtProtocol* link = m_connection.Link();
     const QString value = FormatValue(p, m_doc.Image());
-    const QString command = QStringLiteral("PC %1 %2").arg(Address(p), value);
+    const QString command = QStringLiteral("PC %1 %2").arg(CommandAddress::Text(p), value);
     // The connection's recorder, watching the link, keeps the command and its outcome.
     if (!link || !link->Send(command.toLatin1())) {
         m_ui.MessageBox(QStringLiteral("Error in transmission of %1").arg(Name(p)));
@@ -433,7 +428,7 @@ ProgramCodeTransfer::LevelResult ProgramCodeTransfer::DumpSecurityLevel(const DB
     if (!CarriesSecurityLevel(p) || level == 0)
         return LevelResult::Set;
     VandtProtocol* link = m_connection.Link();
-    const QString command = QStringLiteral("XC %1 %2").arg(Address(p)).arg(level);
+    const QString command = QStringLiteral("XC %1 %2").arg(CommandAddress::Text(p)).arg(level);
     QByteArray reply;
     // A command that did not go out has no reply to wait for; it fails the same way.
     int status = CommIoError;

@@ -12,7 +12,7 @@
 namespace {
 
 const QString kRevisionFile = QStringLiteral("REV.TXT");
-const QString kWizard = QStringLiteral("Pendralux.net Upgrade Wizard");
+const QString kUpdateWizard = QStringLiteral("Pendralux.net Upgrade Wizard");
 constexpr int kRevisionBytes = 7;
 
 } // namespace
@@ -73,7 +73,7 @@ void UpdateCheck::Fetch()
     if (!ftp->Connect(m_host, QStringLiteral("anonymous"), UpdateSettings::AnonymousPassword(),
                       m_port != 0 ? m_port : m_internet->FtpPort())
              .Ok()) {
-        m_ui.MessageBox(QStringLiteral("Unable to open FTP connection to server via Internet"), kWizard);
+        m_ui.MessageBox(QStringLiteral("Unable to open FTP connection to server via Internet"), kUpdateWizard);
         m_failed = true;
         return;
     }
@@ -109,7 +109,7 @@ UpdateCheck::Outcome UpdateCheck::Run()
     if (!m_internet) {
         m_ui.MessageBox(QStringLiteral("No Internet connection is available to Quarrant Liquid, so it cannot check for "
                                        "updates. Restart Quarrant Liquid to try again."),
-                        kWizard);
+                        kUpdateWizard);
         return Outcome::NoSession;
     }
     m_ui.ProgressBegin(QStringLiteral("Firmware Upgrade Wizard"), QString(), 0, 100);

@@ -17,18 +17,18 @@ using namespace Equation;
 
 namespace {
 
-const char kUnexpectedFormat[] = "Unexpected file format.";
+const char kUnexpectedEquationFormat[] = "Unexpected file format.";
 const char kRegisterNotFound[] = "Register referenced by equation line not found";
 
-constexpr uint16_t kNewClassTag = 0xFFFF;
+constexpr uint16_t kEquationNewClassTag = 0xFFFF;
 constexpr uint16_t kClassIndexTag = 0x8001;
 constexpr uint16_t kBigCount = 0xFFFF;
 
 // Reads little-endian fields from a byte array and fails, instead of reading past its end,
 // once the data runs out.
-class FileReader {
+class EquationReader {
 public:
-    explicit FileReader(const QByteArray& data) : m_data(data) {}
+    explicit EquationReader(const QByteArray& data) : m_data(data) {}
     bool Has(qsizetype n) const { return n >= 0 && m_data.size() - m_pos >= n; }
     qsizetype Remaining() const { return m_data.size() - m_pos; }
     template <typename T>
@@ -56,7 +56,7 @@ private:
 
 // A length-prefixed text: one length byte below 255, else 0xFF and a 16-bit length (0xFFFF
 // and a 32-bit length for the longest texts).
-bool ReadCountedText(FileReader& in, QByteArray* out)
+bool ReadCountedText(EquationReader& in, QByteArray* out)
 {
     uint8_t shortLength = 0;
     if (!in.Read(&shortLength))
@@ -77,7 +77,7 @@ bool ReadCountedText(FileReader& in, QByteArray* out)
     return in.ReadBytes(length, out);
 }
 
-bool ReadLine(FileReader& in, CEquation* line)
+bool ReadLine(EquationReader& in, CEquation* line)
 {
     int32_t kind = 0;
     if (!in.Read(&kind) || kind < 0 || kind >= kTargetCount)
@@ -241,7 +241,7 @@ QByteArray CEquationDoc::Store() const
     }
     for (size_t i = 0; i < count; ++i) {
         if (i == 0) {
-            AppendLittle<uint16_t>(out, kNewClassTag);
+            AppendLittle<uint16_t>(out, kEquationNewClassTag);
             AppendLittle<uint16_t>(out, 0);
             AppendLittle<uint16_t>(out, uint16_t(std::strlen(kClassName)));
             out.append(kClassName);
@@ -258,7 +258,7 @@ bool CEquationDoc::Load(const QByteArray& data)
     CFileHeader header = CFileHeader::EquationSet();
     if (!header.Read(QByteArrayView(data)) || header.Magic() != CFileHeader::kEquationSetMagic)
         return false;
-    FileReader in(data);
+    EquationReader in(data);
     QByteArray skipped;
     QByteArray nameBytes;
     int32_t flag = 0;
@@ -287,7 +287,7 @@ bool CEquationDoc::Load(const QByteArray& data)
             uint16_t schema = 0;
             uint16_t nameLength = 0;
             QByteArray className;
-            if (tag != kNewClassTag || !in.Read(&schema) || schema != 0 || !in.Read(&nameLength)
+            if (tag != kEquationNewClassTag || !in.Read(&schema) || schema != 0 || !in.Read(&nameLength)
                 || !in.ReadBytes(nameLength, &className) || className != kClassName)
                 return false;
         } else if (tag != kClassIndexTag) {
@@ -327,7 +327,7 @@ bool CEquationDoc::OpenFile(const QString& path, QString* error)
     }
     if (read == FileRead::TooLarge || !Load(data)) {
         if (error)
-            *error = QString::fromLatin1(kUnexpectedFormat);
+            *error = QString::fromLatin1(kUnexpectedEquationFormat);
         return false;
     }
     title = QFileInfo(path).fileName();

@@ -18,7 +18,7 @@ const char kReadTitle[] = "Reading Equations...";
 const char kReadOpening[] = "Opening FTP Connection to Corvantix ...";
 const char kNoTemporaryFile[] = "Cannot create temporary file";
 const char kCannotOpenTemporary[] = "Unable to open temporary file";
-constexpr qint64 kExpectedReadSize = 65535;
+constexpr qint64 kEquationReadSize = 65535;
 
 // The FTP host: the device address as dotted text, most significant byte first.
 QString HostText(uint32_t address)
@@ -132,7 +132,7 @@ bool EquationTransfer::Read(CEquationDoc& doc, const std::optional<Device>& devi
         return false;
     }
 
-    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, kExpectedReadSize);
+    const DefinitionTransfer::Request request = MakeRequest(*device, *accessCode, kEquationReadSize);
     m_pending = Pending::Read;
     m_readInto = &doc;
     m_result = false;

@@ -65,7 +65,7 @@ long BoundedAtoi(const QByteArray& text)
 }
 
 // One conversion: the text around it and its parsed parts.
-struct Conversion {
+struct ItemConversion {
     QByteArray prefix;
     QByteArray flags;
     int width = -1;
@@ -76,7 +76,7 @@ struct Conversion {
 
 // Splits a format with exactly one conversion; false for anything else (no '%', a second
 // '%', '*', missing conversion letter).
-bool ParseConversion(const QByteArray& format, Conversion& out)
+bool ParseItemConversion(const QByteArray& format, ItemConversion& out)
 {
     const qsizetype percent = format.indexOf('%');
     if (percent < 0 || format.indexOf('%', percent + 1) >= 0 || format.contains('*'))
@@ -107,7 +107,7 @@ bool ParseConversion(const QByteArray& format, Conversion& out)
     return true;
 }
 
-QByteArray RebuiltConversion(const Conversion& c, const char* lengthModifier)
+QByteArray RebuiltConversion(const ItemConversion& c, const char* lengthModifier)
 {
     QByteArray rebuilt = "%" + c.flags;
     if (c.width >= 0)
@@ -117,7 +117,7 @@ QByteArray RebuiltConversion(const Conversion& c, const char* lengthModifier)
     return rebuilt + lengthModifier + c.conversion;
 }
 
-QString Assemble(const Conversion& c, const char* formatted)
+QString Assemble(const ItemConversion& c, const char* formatted)
 {
     return QString::fromLatin1(c.prefix + QByteArray(formatted) + c.suffix);
 }
@@ -183,8 +183,8 @@ QString MakeDefaultFormat(const ParamDef& def)
 
 QString ApplyItemFormat(const QString& format, const QString& text)
 {
-    Conversion c;
-    if (!ParseConversion(format.toLatin1(), c) || c.conversion != 's')
+    ItemConversion c;
+    if (!ParseItemConversion(format.toLatin1(), c) || c.conversion != 's')
         return format;
     char buffer[512];
     const QByteArray arg = text.toLatin1();
@@ -194,8 +194,8 @@ QString ApplyItemFormat(const QString& format, const QString& text)
 
 QString ApplyItemFormat(const QString& format, double value)
 {
-    Conversion c;
-    if (!ParseConversion(format.toLatin1(), c))
+    ItemConversion c;
+    if (!ParseItemConversion(format.toLatin1(), c))
         return format;
     char buffer[512];
     if (IsFloatConversion(c.conversion)) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-void PutUint32(QByteArray& out, int offset, quint32 value)
+void PutLe32(QByteArray& out, int offset, quint32 value)
 {
     qToLittleEndian<quint32>(value, out.data() + offset);
 }
@@ -35,13 +35,13 @@ ReportClipboardBlock::ReportClipboardBlock(const ReportItem& item, quint32 refer
 QByteArray ReportClipboardBlock::Encode() const
 {
     QByteArray out(display ? kDisplaySize : kReportSize, '\0');
-    PutUint32(out, 0, reference);
-    PutUint32(out, 4, dataRegister);
+    PutLe32(out, 0, reference);
+    PutLe32(out, 4, dataRegister);
     PutText(out, 8, kTextSize, text);
     PutText(out, 8 + kTextSize, kFormatSize, format);
     if (display) {
-        PutUint32(out, kReportSize, quint32(font));
-        PutUint32(out, kReportSize + 4, quint32(attribute));
+        PutLe32(out, kReportSize, quint32(font));
+        PutLe32(out, kReportSize + 4, quint32(attribute));
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include "CFileHeader.h"
 #include "CReport.h"
 #include "DisplayItem.h"
+#include "LittleEndian.h"
 #include "ValueFormat.h"
 
 #include <QtEndian>
@@ -19,20 +20,6 @@ constexpr int kTextSize = 24;
 constexpr uint16_t kBigCountTag = 0xFFFF;
 constexpr uint16_t kNewClassTag = 0xFFFF;
 constexpr uint16_t kClassReferenceTag = 0x8001;
-
-void AppendInt32(QByteArray& out, int32_t value)
-{
-    char bytes[4];
-    qToLittleEndian<int32_t>(value, bytes);
-    out.append(bytes, 4);
-}
-
-void AppendUint16(QByteArray& out, uint16_t value)
-{
-    char bytes[2];
-    qToLittleEndian<uint16_t>(value, bytes);
-    out.append(bytes, 2);
-}
 
 // A text cut to size - 1 characters and NUL-padded to size bytes.
 void AppendFixedText(QByteArray& out, const QString& text, int size)
@@ -100,43 +87,43 @@ QByteArray Store(const CReport& doc)
 {
     QByteArray out;
     HeaderOf(doc).AppendTo(out);
-    AppendInt32(out, doc.Columns());
-    AppendInt32(out, doc.LinesPerPage());
-    AppendInt32(out, doc.Pages());
-    AppendInt32(out, doc.CharacterSet());
-    AppendInt32(out, doc.EndWithFormFeed());
+    AppendLe32(out, doc.Columns());
+    AppendLe32(out, doc.LinesPerPage());
+    AppendLe32(out, doc.Pages());
+    AppendLe32(out, doc.CharacterSet());
+    AppendLe32(out, doc.EndWithFormFeed());
     AppendFixedText(out, doc.Title(), kTitleSize);
     const auto count = qsizetype(doc.Items().size());
     if (count < kBigCountTag) {
-        AppendUint16(out, uint16_t(count));
+        AppendLe16(out, uint16_t(count));
     } else {
-        AppendUint16(out, kBigCountTag);
-        AppendInt32(out, int32_t(count));
+        AppendLe16(out, kBigCountTag);
+        AppendLe32(out, int32_t(count));
     }
     const QByteArray className = ClassName(doc);
     bool first = true;
     for (const auto& item : doc.Items()) {
         if (first) {
-            AppendUint16(out, kNewClassTag);
-            AppendUint16(out, 0);
-            AppendUint16(out, uint16_t(className.size()));
+            AppendLe16(out, kNewClassTag);
+            AppendLe16(out, 0);
+            AppendLe16(out, uint16_t(className.size()));
             out.append(className);
             first = false;
         } else {
-            AppendUint16(out, kClassReferenceTag);
+            AppendLe16(out, kClassReferenceTag);
         }
-        AppendInt32(out, item->Line());
-        AppendInt32(out, item->Column());
-        AppendInt32(out, item->ItemType());
-        AppendInt32(out, int32_t(item->DataRegister()));
+        AppendLe32(out, item->Line());
+        AppendLe32(out, item->Column());
+        AppendLe32(out, item->ItemType());
+        AppendLe32(out, int32_t(item->DataRegister()));
         AppendFixedText(out, item->Format(), kFormatSize);
         AppendFixedText(out, item->Text(), kTextSize);
-        AppendInt32(out, int32_t(item->ReferenceRegister()));
-        AppendInt32(out, item->Restriction());
-        AppendInt32(out, item->UseReferenceAsOffset());
+        AppendLe32(out, int32_t(item->ReferenceRegister()));
+        AppendLe32(out, item->Restriction());
+        AppendLe32(out, item->UseReferenceAsOffset());
         if (doc.IsDisplay()) {
-            AppendInt32(out, item->Font());
-            AppendInt32(out, item->Attribute());
+            AppendLe32(out, item->Font());
+            AppendLe32(out, item->Attribute());
         }
     }
     return out;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kFormFeed = '\f';
 constexpr int kFormatOffset = 6;
-constexpr int kFormatSize = 24;
+constexpr int kImageFormatSize = 24;
 constexpr int kCodeOffset = 30;
 constexpr int kFirstRegisterOffset = 34;
 constexpr int kSecondRegisterOffset = 38;
@@ -104,7 +104,7 @@ QByteArray ItemRecord(const ReportItem& item, bool display, int textIndex, QStri
     PutUint16(record, 2, uint16_t(column));
     record[4] = char(display ? item.Font() : 0);
     record[5] = char(display ? item.Attribute() : ReportItem::kNormalAttribute);
-    const QByteArray format = item.Format().toLatin1().left(kFormatSize - 1);
+    const QByteArray format = item.Format().toLatin1().left(kImageFormatSize - 1);
     std::copy(format.begin(), format.end(), record.begin() + kFormatOffset);
 
     const int type = item.ItemType();
@@ -277,7 +277,7 @@ bool Parse(CReport& doc, QByteArrayView image, const ConfigImage& config, QStrin
         } else {
             item->SetPosition(line - 1, column - 1);
         }
-        const QByteArrayView formatField = record.sliced(kFormatOffset, kFormatSize);
+        const QByteArrayView formatField = record.sliced(kFormatOffset, kImageFormatSize);
         const qsizetype nul = formatField.indexOf('\0');
         const QString format = QString::fromLatin1(nul >= 0 ? formatField.first(nul) : formatField);
         item->SetFormat(format);

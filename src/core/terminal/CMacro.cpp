@@ -1,6 +1,7 @@
 // Macro files (see CMacro.h).
 #include "CMacro.h"
 
+#include "CommandLineText.h"
 #include "RegularFile.h"
 #include "TerminalLog.h"
 
@@ -34,19 +35,6 @@ const char* const kErrorTexts[] = {
     "LAST ERROR",
 };
 constexpr int kErrorCount = int(std::size(kErrorTexts));
-
-bool StartsWith(const QString& line, const char* keyword)
-{
-    return line.startsWith(QLatin1String(keyword), Qt::CaseInsensitive);
-}
-
-QString WithoutLeadingBlanks(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-    return s.mid(i);
-}
 
 bool IsFile(const QString& path)
 {
@@ -166,9 +154,9 @@ QString CMacro::NextLine()
 
 int CMacro::ExecuteFileCommand(const QString& line)
 {
-    if (StartsWith(line, "GOTO"))
+    if (StartsWithKeyword(line, "GOTO"))
         return Goto(line);
-    if (StartsWith(line, "LOG")) {
+    if (StartsWithKeyword(line, "LOG")) {
         if (m_log && m_log->IsOpen()) {
             m_log->Close();
             return 1;
@@ -176,9 +164,9 @@ int CMacro::ExecuteFileCommand(const QString& line)
         const QString name = WithoutLeadingBlanks(line.mid(3));
         return m_log && m_log->Open(name) ? 1 : -1;
     }
-    if (StartsWith(line, "SHELL"))
+    if (StartsWithKeyword(line, "SHELL"))
         return Shell(line);
-    if (StartsWith(line, "IF") || StartsWith(line, "LET") || StartsWith(line, "ENDIF"))
+    if (StartsWithKeyword(line, "IF") || StartsWithKeyword(line, "LET") || StartsWithKeyword(line, "ENDIF"))
         return 1;
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "TerminalSession.h"
 
 #include "CommStatusText.h"
+#include "CommandLineText.h"
 #include "RejectionTexts.h"
 #include "UserInterface.h"
 #include "VandtProtocol.h"
@@ -23,22 +24,9 @@ const QString kCaption = QStringLiteral("Terminal Emulator");
 constexpr int kMaxMacroDepth = 16;
 const QString kReportFile = QStringLiteral("REPORT.TXT");
 
-bool StartsWith(const QString& line, const char* keyword)
-{
-    return line.startsWith(QLatin1String(keyword), Qt::CaseInsensitive);
-}
-
 bool IsWhole(const QString& line, const char* keyword)
 {
     return line.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
-}
-
-QString WithoutLeadingBlanks(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
-        ++i;
-    return s.mid(i);
 }
 
 // The decimal number at the start of text (after blanks); 0 without digits; capped at max.
@@ -119,15 +107,15 @@ void TerminalSession::ExecuteInput()
 
 void TerminalSession::Dispatch(const QString& line)
 {
-    if (StartsWith(line, "PLAY")) {
+    if (StartsWithKeyword(line, "PLAY")) {
         Play(line.mid(4));
     } else if (IsWhole(line, "CLS")) {
         m_output.clear();
-    } else if (StartsWith(line, "ECHO")) {
+    } else if (StartsWithKeyword(line, "ECHO")) {
         m_lastCommand = WithoutLeadingBlanks(line.mid(4));
         m_lastReply.clear();
         EchoLine(false);
-    } else if (StartsWith(line, "PROMPT")) {
+    } else if (StartsWithKeyword(line, "PROMPT")) {
         m_lastCommand = WithoutLeadingBlanks(line.mid(6));
         if (m_promptHandler)
             m_promptHandler(m_lastCommand);
@@ -135,15 +123,15 @@ void TerminalSession::Dispatch(const QString& line)
             m_ui.MessageBox(m_lastCommand, QString(), UserInterface::Buttons::Ok);
         m_lastReply.clear();
         EchoLine(false);
-    } else if (StartsWith(line, "ADDRESS")) {
+    } else if (StartsWithKeyword(line, "ADDRESS")) {
         m_commandAddress = int(LeadingNumber(line.mid(7), INT_MAX));
         m_lastReply = QStringLiteral("Switched to address %1 ").arg(m_commandAddress);
         EchoLine(false);
-    } else if (StartsWith(line, "DELAY")) {
+    } else if (StartsWithKeyword(line, "DELAY")) {
         Delay(line.mid(5));
-    } else if (StartsWith(line, "WAITFOR")) {
+    } else if (StartsWithKeyword(line, "WAITFOR")) {
         WaitFor(line.mid(7));
-    } else if (StartsWith(line, "LOG")) {
+    } else if (StartsWithKeyword(line, "LOG")) {
         LogCommand(line.mid(3));
     } else if (IsWhole(line, "EXIT")) {
         m_exitRequested = true;

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kUnexpectedFormat[] = "Unexpected file format.";
+const char kUnexpectedTranslationFormat[] = "Unexpected file format.";
 // Far beyond any real file (1581 texts of a display line each), small enough to read at once.
 
 } // namespace
@@ -143,7 +143,7 @@ bool CTranslation::OpenFile(const QString& path, UserInterface& ui, QString* err
     }
     if (read == FileRead::TooLarge || !Load(data, ui)) {
         if (error)
-            *error = QString::fromLatin1(kUnexpectedFormat);
+            *error = QString::fromLatin1(kUnexpectedTranslationFormat);
         return false;
     }
     return true;

@@ -1,24 +1,12 @@
 // Writing and bounded reading of the counted string array.
 #include "CountedStringArray.h"
 
+#include "LittleEndian.h"
+
 #include <QtEndian>
 #include <cstdint>
 
 namespace {
-
-void AppendLe16(QByteArray& out, uint16_t v)
-{
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void AppendLe32(QByteArray& out, uint32_t v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 // A cursor over the data that refuses to read past its end.
 class Reader {

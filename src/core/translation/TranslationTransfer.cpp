@@ -20,7 +20,7 @@
 namespace {
 
 const QString kRemoteFile = QStringLiteral("CONFIG/LANGUAGE.CFG");
-constexpr qint64 kExpectedReadSize = 65535;
+constexpr qint64 kTranslationReadSize = 65535;
 std::atomic<bool> s_readInProgress{false};
 
 // One text done: advance the bar, let the window work, report Cancel.
@@ -177,7 +177,7 @@ TranslationTransfer::Outcome TranslationTransfer::Transfer(bool upload, DeviceCo
     request.remotePath = kRemoteFile;
     request.localPath = localPath;
     request.statusName = QStringLiteral("translation file");
-    request.expectedSize = upload ? 0 : kExpectedReadSize;
+    request.expectedSize = upload ? 0 : kTranslationReadSize;
     const bool done =
         transfer.Run(upload ? DefinitionTransfer::Direction::Upload : DefinitionTransfer::Direction::Download, request);
     if (progress)

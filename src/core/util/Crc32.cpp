@@ -17,7 +17,7 @@ constexpr std::array<uint32_t, 256> MakeTable()
     return table;
 }
 
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
+constexpr std::array<uint32_t, 256> kCrcTable = MakeTable();
 
 } // namespace
 
@@ -28,7 +28,7 @@ void Crc32Init(uint32_t& reg)
 
 uint32_t Crc32Step(uint32_t& reg, uint8_t byte)
 {
-    reg = kTable[(reg ^ byte) & 0xFFu] ^ (reg >> 8);
+    reg = kCrcTable[(reg ^ byte) & 0xFFu] ^ (reg >> 8);
     return reg ^ 0xFFFFFFFFu;
 }
 
@@ -38,6 +38,6 @@ uint32_t Crc32(const void* data, size_t size)
     Crc32Init(reg);
     const auto* p = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < size; ++i)
-        reg = kTable[(reg ^ p[i]) & 0xFFu] ^ (reg >> 8);
+        reg = kCrcTable[(reg ^ p[i]) & 0xFFu] ^ (reg >> 8);
     return reg ^ 0xFFFFFFFFu;
 }

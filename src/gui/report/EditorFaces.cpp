@@ -11,7 +11,7 @@ struct Faces {
 };
 
 // Indexed by character set; a set outside the table uses the first row.
-constexpr Faces kFaces[] = {
+constexpr Faces kEditorFaces[] = {
     {"VGI Small", "VGI Bold"},
     {"VGI 866 Bold (DOS Cyrillic)", "VGI 866 Bold (DOS Cyrillic)"},
     {"VGI 1251 Bold (Cyrillic)", "VGI 1251 Bold (Cyrillic)"},
@@ -21,7 +21,7 @@ constexpr Faces kFaces[] = {
 
 const Faces& Row(int charset)
 {
-    return charset >= 0 && charset < int(std::size(kFaces)) ? kFaces[charset] : kFaces[0];
+    return charset >= 0 && charset < int(std::size(kEditorFaces)) ? kEditorFaces[charset] : kEditorFaces[0];
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shell/RegisterEditors.h"
 #include "shell/WindowCascade.h"
 
+#include "AppSettings.h"
 #include "ConfigurationChoice.h"
 #include "DeviceAddress.h"
 #include "FtpSession.h"
@@ -30,11 +31,6 @@
 #include <utility>
 
 namespace {
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 const QString kRecentGroup = QStringLiteral("Recent File List");
 

@@ -3,6 +3,7 @@
 
 #include "frame/CUrlOpener.h"
 
+#include "AppSettings.h"
 #include "CquillTrakDoc.h"
 #include "DeviceConnection.h"
 #include "MakeProtocol.h"
@@ -28,11 +29,6 @@ namespace {
 
 const QString kTimeStampsKey = QStringLiteral("Terminal/TimeStamps");
 const QString kHexViewKey = QStringLiteral("Terminal/HexView");
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 // The output control shows the session's "\r\n" line ends as plain line breaks.
 QString ForDisplay(QString text)

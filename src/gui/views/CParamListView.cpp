@@ -1,6 +1,7 @@
 // The parameter list; see CParamListView.h.
 #include "views/CParamListView.h"
 
+#include "AppSettings.h"
 #include "CquillTrakDoc.h"
 #include "GeneralOptions.h"
 #include "ParamListRows.h"
@@ -15,11 +16,6 @@
 namespace {
 
 const QString kWidthsKey = QStringLiteral("Layout/ParamListColumns");
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 } // namespace
 
