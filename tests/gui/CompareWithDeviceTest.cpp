@@ -48,14 +48,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(m_home.path()));
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
         UseScriptedUis(m_app, m_uis);
     }
     void TearDown() override
     {
         m_app.CloseAllFrames();
-        qputenv("HOME", m_oldHome);
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
     }
 
     static QString ValueOf(const CquillTrakDoc& doc, int section, int number)
@@ -76,7 +76,7 @@ protected:
     }
 
     QTemporaryDir m_home;
-    QByteArray m_oldHome;
+    QByteArray m_oldDataHome;
     CquillTrakApp m_app;
     std::vector<ScriptedUserInterface*> m_uis;
 };
@@ -255,7 +255,7 @@ TEST_P(CompareWriteTest, TheMessageAndTheRowsTellWhatTheDeviceHolds)
     if (c.historyBroken) {
         QFile blocker(m_home.filePath(QStringLiteral("blocker")));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        qputenv("HOME", QFile::encodeName(blocker.fileName()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
     }
     m_app.Options().backupBeforeWrite = c.backups;
     SimProcess sim;
