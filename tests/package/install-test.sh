@@ -8,9 +8,8 @@
 # folder). Then the package is removed, and nothing of it may be left outside the user's data.
 # Recommended packages are not installed: whatever the programs need must be in Depends.
 #
-# The clean root is made once per build folder with mmdebstrap and kept there as a tarball
-# named after the options it is made with; the packages apt downloads into it are kept beside
-# it, so a later run fetches nothing. When the root or the package's dependencies cannot be
+# The clean root is made once per build folder (make-root.sh) and kept there as a tarball; the
+# packages apt downloads into it are kept beside it, so a later run fetches nothing. When the root or the package's dependencies cannot be
 # fetched (no package registry reachable), the test says so and exits 77 (skipped).
 #
 # Every step in the root runs in mount and PID namespaces of its own (unshare): its mounts of
@@ -36,27 +35,13 @@ FETCH_ERRORS='Failed to fetch|Unable to fetch|Temporary failure resolving|Could 
 [ -f "$DEB" ] || fail "no $DEB: the package test makes it"
 mkdir -p "$CACHE/archives/partial"
 
-# The clean root: Debian's apt variant (essential packages and apt), with apt's package lists
-# kept so that installing needs no update. The validity checks of the Release files are off as
-# on this machine's own apt: the registry reached here may serve a snapshot past its dates.
-ROOT_OPTIONS=(--variant=apt --skip=cleanup/apt/lists
-  '--aptopt=Acquire::Check-Valid-Until "false"' '--aptopt=Acquire::Check-Date "false"')
-KEY=$(printf '%s\n' "$SUITE" "${ROOT_OPTIONS[@]}" | sha256sum | cut -c1-12)
-TARBALL="$CACHE/root-$SUITE-$KEY.tar"
-if [ ! -f "$TARBALL" ]; then
-  echo "package install test: making a clean $SUITE root (once per build folder)"
-  rm -f "$CACHE"/root-*.tar "$CACHE/root.partial.tar"
-  if ! TMPDIR="$CACHE" mmdebstrap "${ROOT_OPTIONS[@]}" "$SUITE" "$CACHE/root.partial.tar" >"$CACHE/mmdebstrap.log" 2>&1; then
-    log=$(cat "$CACHE/mmdebstrap.log")
-    rm -f "$CACHE/root.partial.tar"
-    if grep -qE "$FETCH_ERRORS" <<<"$log"; then
-      skip "the clean root could not be made: no package registry reachable (see $CACHE/mmdebstrap.log)"
-    fi
-    echo "$log" >&2
-    fail "mmdebstrap failed"
-  fi
-  # Renamed only when complete: an interrupted run leaves no half root to be taken as the cache.
-  mv "$CACHE/root.partial.tar" "$TARBALL"
+# The clean root (made by make-root.sh, which ./test already started beside the build).
+status=0
+TARBALL=$("$SOURCE/tests/package/make-root.sh" "$BUILD") || status=$?
+if [ "$status" -eq "$SKIPPED" ]; then
+  skip "the clean root could not be made: no package registry reachable (see $CACHE/mmdebstrap.log)"
+elif [ "$status" -ne 0 ]; then
+  fail "the clean root could not be made"
 fi
 
 # A run killed on its time-out could not remove its copy of the root; it goes now (never one
