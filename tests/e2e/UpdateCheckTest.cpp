@@ -4,6 +4,7 @@
 #include "FtpServerFixture.h"
 #include "InternetSession.h"
 #include "ScriptedUserInterface.h"
+#include "TestSupport.h"
 #include "UpdateCheck.h"
 
 #include <QTcpServer>
@@ -12,13 +13,6 @@
 namespace {
 
 const QString kLatest = QStringLiteral("You are currently running the latest revision of Quarrant for Corvantix.net Liquid.");
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 } // namespace
 
@@ -52,12 +46,12 @@ TEST(UpdateCheckTest, RevisionFileDecides)
         SCOPED_TRACE(c.name);
         QFile::remove(remote);
         if (c.serverFile) {
-            ASSERT_TRUE(WriteFile(remote, *c.serverFile));
+            ASSERT_TRUE(testsupport::WriteFileMakingFolder(remote, *c.serverFile));
         }
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
         if (c.staleLocal) {
-            ASSERT_TRUE(WriteFile(work.filePath(QStringLiteral("rev.TXT")), *c.staleLocal));
+            ASSERT_TRUE(testsupport::WriteFileMakingFolder(work.filePath(QStringLiteral("rev.TXT")), *c.staleLocal));
         }
 
         ScriptedUserInterface ui;

@@ -28,13 +28,6 @@ UpgradeCliRun RunIn(const QString& folder, const QStringList& args)
     return {r.exitCode, r.OutText(), r.err};
 }
 
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 } // namespace
 
 TEST(UpgradeCliTest, UpgradeInstallsTheImage)
@@ -54,7 +47,7 @@ TEST(UpgradeCliTest, UpgradeInstallsTheImage)
                               QStringLiteral("--ftp-port"), m.captured(1)};
 
     // An image the firmware table does not know: refused before the device is contacted.
-    ASSERT_TRUE(WriteFile(image, WithCrc32("unknown", 0x01020304u)));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(image, WithCrc32("unknown", 0x01020304u)));
     UpgradeCliRun r = RunIn(work, base + QStringList{QStringLiteral("--yes")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("This UPIMG.BIN is unrecognized by Quarrant Liquid"))) << qPrintable(r.err);
@@ -62,7 +55,7 @@ TEST(UpgradeCliTest, UpgradeInstallsTheImage)
 
     // Without --yes the erase warning is declined.
     const QByteArray firmware = WithCrc32(QByteArray(1500, 'F'), 0x650CB6B6u);
-    ASSERT_TRUE(WriteFile(image, firmware));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(image, firmware));
     r = RunIn(work, base);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/firmware/UPIMG.BIN")));
@@ -91,7 +84,7 @@ TEST(UpgradeCliTest, CheckUpdatesReportsANewerRelease)
 {
     QTemporaryDir updates;
     ASSERT_TRUE(updates.isValid());
-    ASSERT_TRUE(WriteFile(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.11\r\n"));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.11\r\n"));
     FtpServerFixture server;
     server.SetExtraArguments({QStringLiteral("--anonymous-root"), updates.path()});
     QString error;
@@ -104,7 +97,7 @@ TEST(UpgradeCliTest, CheckUpdatesReportsANewerRelease)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("Revision 0.11 is available: "))) << qPrintable(r.out);
 
-    ASSERT_TRUE(WriteFile(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.10"));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.10"));
     r = RunIn(work.path(), {QStringLiteral("check-updates"), QStringLiteral("--server"), address});
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("Revision 0.10 is the latest.\n"));

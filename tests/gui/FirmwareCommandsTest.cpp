@@ -47,13 +47,6 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
 class FirmwareCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,7 +144,7 @@ TEST_F(FirmwareCommandsTest, UpgradeFromTheFrameInstallsTheImageAndLeavesTheDocu
 
     // Revision 0.10 by its CRC-32, newer than the device's 0.09.
     const QByteArray image = WithCrc32(QByteArray(3000, '\x3C'), 0x650CB6B6u);
-    ASSERT_TRUE(WriteAll(m_work.filePath(QStringLiteral("UPIMG.BIN")), image));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(m_work.filePath(QStringLiteral("UPIMG.BIN")), image));
 
     CMainFrame* frame = NewTcpConfiguration(QStringLiteral("127.0.0.1"), sim.TcpPort());
     ASSERT_NE(frame, nullptr);
@@ -216,7 +209,7 @@ TEST_F(FirmwareCommandsTest, CheckForUpdatesFromTheFrameReadsTheServersRevisionF
          QString()},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(WriteAll(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), c.revision));
+        ASSERT_TRUE(testsupport::WriteFileMakingFolder(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), c.revision));
         ui.messages.clear();
         ui.answers = {UserInterface::Cancel};
         frame->Command(kCheckForUpdates)->trigger();
@@ -228,7 +221,7 @@ TEST_F(FirmwareCommandsTest, CheckForUpdatesFromTheFrameReadsTheServersRevisionF
 
     // Accepted: the installer's address opens and the event loop ends at once; the modified
     // document is not offered for saving and its frame is not closed.
-    ASSERT_TRUE(WriteAll(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.11"));
+    ASSERT_TRUE(testsupport::WriteFileMakingFolder(updates.filePath(QStringLiteral("QuarrantL/REV.TXT")), "0.11"));
     frame->Document().SetModifiedFlag(true);
     QList<QUrl> opened;
     CUrlOpener::SetHandler([&opened](const QUrl& url) {
