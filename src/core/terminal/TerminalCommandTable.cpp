@@ -71,7 +71,7 @@ constexpr TerminalPrefix kHelpOnlyPrefixes[] = {
 
 #undef CR
 
-constexpr TerminalKeyword kKeywords[] = {
+constexpr TerminalKeyword kTerminalKeywords[] = {
     {"PLAY [FILE]", "Run a macro file (FILE, else FILE.MAC when the name has no extension). A macro may PLAY another; its lines are indented.", false},
     {"CLS", "Empty the output.", false},
     {"ECHO TEXT", "Show TEXT as a line of the output.", false},
@@ -114,7 +114,7 @@ const TerminalMenuItem* TerminalCommandTable::FindItem(int id)
 
 std::span<const TerminalKeyword> TerminalCommandTable::Keywords()
 {
-    return kKeywords;
+    return kTerminalKeywords;
 }
 
 std::span<const TerminalPrefix> TerminalCommandTable::Prefixes()
