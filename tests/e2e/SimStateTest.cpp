@@ -28,7 +28,7 @@ QString SampleValue(const DBParam& p)
 }
 
 // A document with a sample value in every writable program code and level 2 everywhere.
-void FillSamples(CquillTrakDoc& doc)
+void FillStateSamples(CquillTrakDoc& doc)
 {
     for (DBParam* p = doc.Sections().Chain(); p; p = p->next) {
         if (!p->IsReadOnly()) {
@@ -50,7 +50,7 @@ TEST(SimStateTest, EveryProgramCodeReadsBackAsTheStateFileHoldsIt)
 {
     SimProcess sim;
     CquillTrakDoc doc;
-    FillSamples(doc);
+    FillStateSamples(doc);
     const QString state = sim.TempPath(QStringLiteral("state.qcf"));
     ASSERT_TRUE(doc.SaveFile(state));
     ASSERT_TRUE(sim.Start({QStringLiteral("--state"), state})) << qPrintable(sim.Error());
@@ -77,7 +77,7 @@ TEST(SimStateTest, WritesReachTheStateFileWrittenOnExit)
 {
     SimProcess sim;
     CquillTrakDoc before;
-    FillSamples(before);
+    FillStateSamples(before);
     const QString in = sim.TempPath(QStringLiteral("in.qcf"));
     const QString out = sim.TempPath(QStringLiteral("out.qcf"));
     ASSERT_TRUE(before.SaveFile(in));
@@ -87,7 +87,7 @@ TEST(SimStateTest, WritesReachTheStateFileWrittenOnExit)
     // What a dump sends: the value text of FormatValue (texts padded to their width, an IP
     // address as a ten-digit number) and the level; over the serial line here.
     CquillTrakDoc expected;
-    FillSamples(expected);
+    FillStateSamples(expected);
     const struct {
         int section;
         int instance;
