@@ -79,7 +79,7 @@ TEST(DeviceCliTest, ConnectReadCompareAndDiff)
 
     r = Quarrant(Args({"compare", changed, "--device", dev, "--section", "General Purpose"}));
     EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
-    EXPECT_TRUE(r.out.startsWith("Section 5: General Purpose\n  111 Flow Rate Time")) << r.out.constData();
+    EXPECT_TRUE(r.out.startsWith("General Purpose\n  111 Flow Rate Time")) << r.out.constData();
 
     r = Quarrant(Args({"diff", file, sim.TempPath(QStringLiteral("missing.qcf"))}));
     EXPECT_EQ(r.exitCode, 2);
