@@ -6,6 +6,8 @@
 #include "ProgramCodeTransfer.h"
 #include "ValueFormat.h"
 
+#include <QJsonDocument>
+
 namespace {
 
 // The retries of one contact exchange under --on-error retry: as many as a failing step of a
@@ -37,10 +39,10 @@ void CliDeviceSession::AddOptions(QCommandLineParser& parser)
 
 bool CliDeviceSession::ReadOptions(const QCommandLineParser& parser, const QString& command, int* exitCode)
 {
+    // The core's messages (its dialogs' texts) name the command as the tool's own errors do.
+    m_ui.SetMessagePrefix(QStringLiteral("quarrant %1: ").arg(command));
     auto usage = [&](const QString& text) {
-        m_ctx.err << "quarrant " << command << ": " << text << "\n";
-        m_ctx.err.flush();
-        *exitCode = ExitUsage;
+        *exitCode = UsageError(m_ctx, text);
         return false;
     };
     if (!parser.isSet(m_device))
@@ -81,7 +83,7 @@ std::unique_ptr<DeviceConnection> CliDeviceSession::Attach(CquillTrakDoc& doc)
         QString error;
         std::unique_ptr<VandtProtocol> link = m_address->MakeProtocol(m_linkOptions, &error);
         if (!link)
-            m_ctx.err << "quarrant: " << error << "\n";
+            PrintError(m_ctx, error);
         return link;
     });
     return connection;
@@ -120,6 +122,19 @@ void CliDeviceSession::PrintSummary(const QString& command, const QString& what)
     m_ctx.err << "quarrant " << command << ": " << what
               << QStringLiteral(" in %1 s").arg(double(m_clock.elapsed()) / 1000.0, 0, 'f', 1) << "\n";
     m_ctx.err.flush();
+}
+
+double CliDeviceSession::Seconds() const
+{
+    return double(m_clock.elapsed() / 100) / 10.0;
+}
+
+void CliDeviceSession::PrintJson(QJsonObject o)
+{
+    o[QStringLiteral("device")] = m_address ? m_address->Text() : QString();
+    o[QStringLiteral("seconds")] = Seconds();
+    m_ctx.out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    m_ctx.out.flush();
 }
 
 int CliDeviceSession::ProgrammedCodeCount(const CquillTrakDoc& doc, int section)

@@ -15,6 +15,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,11 @@ public:
     // The one-line summary of a finished command on stderr: "quarrant CMD: WHAT in N.N s",
     // timed from the session's start.
     void PrintSummary(const QString& command, const QString& what);
+    // Seconds since the session's start, to a tenth.
+    double Seconds() const;
+    // A command's result as JSON on stdout: o with the "device" address and the "seconds" the
+    // command took added.
+    void PrintJson(QJsonObject o);
 
     // The programmed program codes of a section's selected-folder range (-1: the whole
     // chain): after a read, the codes read; before a dump, the codes it writes.

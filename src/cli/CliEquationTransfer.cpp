@@ -77,8 +77,7 @@ bool ReadArguments(const QStringList& args, const QString& sub, CliContext& ctx,
     if (!ParseCommandLine(parser, QStringLiteral("eq ") + sub, args, ctx, exitCode, 1, 1))
         return false;
     auto usage = [&](const QString& text) {
-        ctx.err << "quarrant eq " << sub << ": " << text << "\n";
-        *exitCode = ExitUsage;
+        *exitCode = UsageError(ctx, text);
         return false;
     };
     if (!parser.isSet(o.device))
@@ -102,12 +101,11 @@ bool ReadArguments(const QStringList& args, const QString& sub, CliContext& ctx,
 
 // The exit code of a transfer that did not succeed: a usage error when the access code could
 // not be read, else a failure (its message was shown).
-int TransferFailed(CliContext& ctx, const QString& sub, const Arguments& a)
+int TransferFailed(CliContext& ctx, const QString& /*sub: named by ctx*/, const Arguments& a)
 {
     if (a.codeError.isEmpty())
         return ExitFailure;
-    ctx.err << "quarrant eq " << sub << ": " << a.codeError << "\n";
-    return ExitUsage;
+    return UsageError(ctx, a.codeError);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ int FailFileArgument(CliContext& ctx, const QString& path, const QString& text)
     return missing ? ExitUsage : ExitFailure;
 }
 
-bool CheckOutputArgument(CliContext& ctx, const QString& command, const QString& output, const QStringList& inputs,
+bool CheckOutputArgument(CliContext& ctx, const QString& /*command: named by ctx*/, const QString& output, const QStringList& inputs,
                          int* exitCode)
 {
     // Links and relative names lead to one file: compared as the files they resolve to.
@@ -21,9 +21,7 @@ bool CheckOutputArgument(CliContext& ctx, const QString& command, const QString&
         return true; // not there yet, so no input
     for (const QString& input : inputs) {
         if (QFileInfo(input).canonicalFilePath() == target) {
-            ctx.err << "quarrant " << command << ": the output " << output << " is the input " << input
-                    << ": give another file\n";
-            *exitCode = ExitUsage;
+            *exitCode = UsageError(ctx, QStringLiteral("the output %1 is the input %2: give another file").arg(output, input));
             return false;
         }
     }

@@ -35,3 +35,6 @@ int CmdScan(const QStringList& args, CliContext& ctx);
 int CmdWrite(const QStringList& args, CliContext& ctx);
 int CmdRestore(const QStringList& args, CliContext& ctx);
 int CmdHistory(const QStringList& args, CliContext& ctx);
+int CmdCompletion(const QStringList& args, CliContext& ctx);
+int CmdManPage(const QStringList& args, CliContext& ctx);
+int CmdReference(const QStringList& args, CliContext& ctx);

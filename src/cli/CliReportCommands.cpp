@@ -6,6 +6,7 @@
 
 #include "CliAccessCode.h"
 #include "CliFileArgument.h"
+#include "CliSuggestion.h"
 
 #include "CDisplay.h"
 #include "CReport.h"
@@ -147,12 +148,10 @@ bool SaveDocument(const CReport& doc, const QString& path, CliContext& ctx)
     return true;
 }
 
-int Finish(CliContext& ctx, const QString& command, const Outcome& outcome)
+int Finish(CliContext& ctx, const QString& /*command: named by ctx*/, const Outcome& outcome)
 {
-    if (outcome.code == ExitUsage)
-        ctx.err << "quarrant " << command << ": " << outcome.text << "\n";
-    else if (outcome.code != ExitOk)
-        Fail(ctx, outcome.text);
+    if (outcome.code != ExitOk)
+        PrintError(ctx, outcome.text);
     return outcome.code;
 }
 
@@ -518,8 +517,12 @@ int RunDefinitionCommand(const QStringList& args, CliContext& ctx, bool display)
         PrintDefinitionUsage(ctx.out, display);
         return ExitOk;
     }
-    if (!sub.isEmpty())
-        ctx.err << "quarrant " << NamesOf(display).command << ": unknown subcommand '" << sub << "'\n\n";
+    if (!sub.isEmpty()) {
+        PrintError(ctx, UnknownWordText(QStringLiteral("subcommand"), sub,
+                                        {QStringLiteral("new"), QStringLiteral("add"), QStringLiteral("show"),
+                                         QStringLiteral("send"), QStringLiteral("fetch")}));
+        ctx.err << "\n";
+    }
     PrintDefinitionUsage(ctx.err, display);
     return ExitUsage;
 }

@@ -9,6 +9,7 @@
 #include "DeviceConnection.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 CliSafeWrite::CliSafeWrite()
     : m_noBackup(QStringLiteral("no-backup"),
@@ -21,8 +22,8 @@ void CliSafeWrite::AddOptions(QCommandLineParser& parser)
     parser.addOption(m_noBackup);
 }
 
-bool CliSafeWrite::Prepare(const QCommandLineParser& parser, const QString& command, const QString& device,
-                           CliContext& ctx, int* exitCode)
+bool CliSafeWrite::Prepare(const QCommandLineParser& parser, const QString& /*command: named by ctx*/,
+                           const QString& device, CliContext& ctx, int* exitCode)
 {
     m_options.device = device;
     m_options.backup = !parser.isSet(m_noBackup);
@@ -32,8 +33,7 @@ bool CliSafeWrite::Prepare(const QCommandLineParser& parser, const QString& comm
         return true;
     }
     // A write the history cannot keep is not made, backups or not.
-    ctx.err << "quarrant " << command << ": " << error << ", nothing was written\n";
-    *exitCode = ExitFailure;
+    *exitCode = Fail(ctx, error + QStringLiteral(", nothing was written"));
     return false;
 }
 
@@ -76,8 +76,25 @@ void CliSafeWrite::PrintBackup(const QString& command, const SelectiveWrite::Res
     if (!result.backupPath.isEmpty())
         ctx.err << "quarrant " << command << ": backup of the device in " << result.backupPath << "\n";
     if (!result.backupLacks.isEmpty())
-        ctx.err << "quarrant " << command << ": the backup lacks (not read after an error): "
-                << result.backupLacks.join(QStringLiteral(", ")) << "\n";
+        PrintError(ctx, QStringLiteral("the backup lacks (not read after an error): ")
+                            + result.backupLacks.join(QStringLiteral(", ")));
+}
+
+QJsonObject CliSafeWrite::ResultJson(const SelectiveWrite::Result& result, const QString& file)
+{
+    static const char* const kOutcomes[] = {"completed", "nothingToWrite", "backupFailed",
+                                            "historyFailed", "notEnabled", "stopped"};
+    return QJsonObject{{QStringLiteral("file"), file},
+                       {QStringLiteral("outcome"), QLatin1String(kOutcomes[int(result.outcome)])},
+                       {QStringLiteral("message"), result.message},
+                       {QStringLiteral("backup"), result.backupPath.isEmpty() ? QJsonValue() : QJsonValue(result.backupPath)},
+                       {QStringLiteral("written"), QJsonArray::fromStringList(result.written)},
+                       {QStringLiteral("refused"), QJsonArray::fromStringList(result.refused)},
+                       {QStringLiteral("skipped"), QJsonArray::fromStringList(result.skipped)},
+                       {QStringLiteral("ignored"), QJsonArray::fromStringList(result.ignored)},
+                       {QStringLiteral("notTaken"), QJsonArray::fromStringList(result.notTaken)},
+                       {QStringLiteral("backupLacks"), QJsonArray::fromStringList(result.backupLacks)},
+                       {QStringLiteral("verified"), result.verified}};
 }
 
 int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContext& ctx, bool restore)
@@ -97,18 +114,16 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
                                      QStringLiteral("Write only the program codes whose value or level differs from the device's."));
     const QCommandLineOption verify(QStringLiteral("verify"),
                                     QStringLiteral("Read the written program codes back and name those that did not take."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the result as JSON."));
     if (!restore)
         parser.addOptions({codes, changed});
-    parser.addOption(verify);
+    parser.addOptions({verify, json});
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, command, args, ctx, &exitCode, 1, 1))
         return exitCode;
     if (!session.ReadOptions(parser, command, &exitCode))
         return exitCode;
-    auto usage = [&](const QString& text) {
-        ctx.err << "quarrant " << command << ": " << text << "\n";
-        return int(ExitUsage);
-    };
+    auto usage = [&](const QString& text) { return UsageError(ctx, text); };
     std::vector<SelectiveWrite::CodeRef> refs;
     if (!restore) {
         if (parser.isSet(codes) == parser.isSet(changed))
@@ -141,6 +156,7 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
     QString error;
     const std::vector<DBParam*> params = changedOnly ? std::vector<DBParam*>() : SelectiveWrite::Resolve(doc, refs, &error);
     SelectiveWrite writer(*connection, safe.Options());
+    session.Ui().SetProgressUnit(QStringLiteral("program codes"));
     const SelectiveWrite::Result result =
         changedOnly ? writer.WriteChanged(parser.isSet(verify)) : writer.WriteCodes(params, parser.isSet(verify));
     PrintBackup(command, result, ctx);
@@ -149,9 +165,13 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
         const QStringList& labels;
     } lists[] = {{"written", result.written}, {"refused", result.refused}, {"skipped", result.skipped},
                  {"not taken", result.notTaken}};
-    for (const auto& list : lists) {
-        for (const QString& label : list.labels)
-            ctx.out << QString::fromLatin1(list.status).leftJustified(10) << label << "\n";
+    if (parser.isSet(json)) {
+        session.PrintJson(ResultJson(result, path));
+    } else {
+        for (const auto& list : lists) {
+            for (const QString& label : list.labels)
+                ctx.out << QString::fromLatin1(list.status).leftJustified(10) << label << "\n";
+        }
     }
     ctx.out.flush();
     switch (result.outcome) {
@@ -164,16 +184,16 @@ int CliSafeWrite::Run(const QString& command, const QStringList& args, CliContex
         return Fail(ctx, result.message);
     }
     if (!result.message.isEmpty())
-        ctx.err << "quarrant " << command << ": " << result.message << "\n";
+        PrintError(ctx, result.message);
     session.PrintSummary(command, QStringLiteral("%1 program codes of %2 written to %3")
                                       .arg(result.written.size())
                                       .arg(path, session.Address().Text()));
     if (!result.refused.isEmpty())
-        ctx.err << "quarrant " << command << ": refused by the device: " << result.refused.join(QStringLiteral(", ")) << "\n";
+        PrintError(ctx, QStringLiteral("refused by the device: ") + result.refused.join(QStringLiteral(", ")));
     if (!result.skipped.isEmpty())
-        ctx.err << "quarrant " << command << ": not written: " << result.skipped.join(QStringLiteral(", ")) << "\n";
+        PrintError(ctx, QStringLiteral("not written: ") + result.skipped.join(QStringLiteral(", ")));
     if (!result.notTaken.isEmpty())
-        ctx.err << "quarrant " << command << ": did not take: " << result.notTaken.join(QStringLiteral(", ")) << "\n";
+        PrintError(ctx, QStringLiteral("did not take: ") + result.notTaken.join(QStringLiteral(", ")));
     else if (result.verified)
         ctx.err << "quarrant " << command << ": verified: every written program code reads back as written\n";
     const bool allWell = result.refused.isEmpty() && result.skipped.isEmpty() && result.notTaken.isEmpty()

@@ -12,6 +12,7 @@
 #include "history/SelectiveWrite.h"
 
 #include <QCommandLineOption>
+#include <QJsonObject>
 #include <memory>
 #include <optional>
 
@@ -41,11 +42,17 @@ public:
                                                DocumentCommand command);
     // Prints the backup taken and the message of a write that did not complete on stderr.
     static void PrintBackup(const QString& command, const SelectiveWrite::Result& result, CliContext& ctx);
+    // A write's result as data: {"file", "outcome" (completed, nothingToWrite, backupFailed,
+    // historyFailed, notEnabled, stopped), "message", "backup" (the file, or null), "written",
+    // "refused", "skipped", "ignored", "notTaken", "backupLacks" (each a list of
+    // "SECTION/CODE name"), "verified"}.
+    static QJsonObject ResultJson(const SelectiveWrite::Result& result, const QString& file);
 
     // `write` and `restore`: the document FILE written to --device, the codes of codes (or,
     // with changedOnly, those that differ from the device), verified on request. Per code a
     // line on stdout ("written|refused|skipped|not taken  SECTION/CODE NAME"); exit 0 when all
     // were written (and took), 1 otherwise, 2 for a missing file or a code the document lacks.
+    // With --json the lines give way to ResultJson on stdout.
     static int Run(const QString& command, const QStringList& args, CliContext& ctx, bool restore);
 
 private:

@@ -24,6 +24,7 @@ int CmdCheckUpdates(const QStringList& args, CliContext& ctx)
     ConsoleUserInterface ui;
     ui.SetAssumeYes(parser.isSet(yes));
     ui.SetProgressEnabled(ctx.stderrIsTerminal);
+    ui.SetMessagePrefix(ErrorPrefix(ctx));
     InternetSession internet;
     UpdateCheck check(ui, &internet);
     if (parser.isSet(server)) {
@@ -33,17 +34,13 @@ int CmdCheckUpdates(const QStringList& args, CliContext& ctx)
         if (colon >= 0) {
             bool ok = false;
             const uint n = host.mid(colon + 1).toUInt(&ok);
-            if (!ok || n < 1 || n > 65535) {
-                ctx.err << "quarrant check-updates: --server: the port must be 1..65535\n";
-                return ExitUsage;
-            }
+            if (!ok || n < 1 || n > 65535)
+                return UsageError(ctx, QStringLiteral("--server: the port must be 1..65535"));
             port = quint16(n);
             host.truncate(colon);
         }
-        if (host.isEmpty()) {
-            ctx.err << "quarrant check-updates: --server: a host is needed\n";
-            return ExitUsage;
-        }
+        if (host.isEmpty())
+            return UsageError(ctx, QStringLiteral("--server: a host is needed"));
         check.SetServer(host, port);
     }
     switch (check.Run()) {

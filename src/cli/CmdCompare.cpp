@@ -37,8 +37,7 @@ int CmdCompare(const QStringList& args, CliContext& ctx)
     if (parser.isSet(section)) {
         selected = ParseSection(parser.value(section));
         if (selected < 0) {
-            ctx.err << "quarrant compare: no section '" << parser.value(section) << "' (0-17 or a title)\n";
-            return ExitUsage;
+            return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(parser.value(section)));
         }
     }
 
@@ -59,6 +58,7 @@ int CmdCompare(const QStringList& args, CliContext& ctx)
         return ExitUsage;
     }
     device.currentSection = selected;
+    session.Ui().SetProgressUnit(QStringLiteral("program codes"));
     ProgramCodeTransfer transfer(*connection);
     const ProgramCodeTransfer::Outcome outcome = selected >= 0 ? transfer.ReadSelectedFolder() : transfer.ReadAll();
     if (device.connectionState == CquillTrakDoc::Online)

@@ -30,8 +30,7 @@ int CmdDiff(const QStringList& args, CliContext& ctx)
     if (parser.isSet(section)) {
         selected = ParseSection(parser.value(section));
         if (selected < 0) {
-            ctx.err << "quarrant diff: no section '" << parser.value(section) << "' (0-17 or a title)\n";
-            return ExitUsage;
+            return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(parser.value(section)));
         }
     }
 

@@ -9,6 +9,8 @@
 // whole device with --full-backup; nothing with --no-backup) and every command goes into the
 // change history (see CliSafeWrite). A backup that lacks codes (their read failed and was
 // ignored) makes the exit 1 as well.
+// With --json the result of a dump that ran goes to stdout as data (CliSafeWrite::ResultJson
+// with "section": null for every section).
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -32,21 +34,20 @@ int CmdDump(const QStringList& args, CliContext& ctx)
                                         QStringLiteral("Back up the whole device first, not only the program codes the "
                                                        "dump overwrites."));
     parser.addOption(fullBackup);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the result as JSON."));
+    parser.addOption(json);
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("dump"), args, ctx, &exitCode, 1, 1))
         return exitCode;
     if (!session.ReadOptions(parser, QStringLiteral("dump"), &exitCode))
         return exitCode;
-    if (parser.isSet(fullBackup) && parser.isSet(QStringLiteral("no-backup"))) {
-        ctx.err << "quarrant dump: --full-backup and --no-backup exclude each other\n";
-        return ExitUsage;
-    }
+    if (parser.isSet(fullBackup) && parser.isSet(QStringLiteral("no-backup")))
+        return UsageError(ctx, QStringLiteral("--full-backup and --no-backup exclude each other"));
     int selected = -1;
     if (parser.isSet(section)) {
         selected = ParseSection(parser.value(section));
         if (selected < 0) {
-            ctx.err << "quarrant dump: no section '" << parser.value(section) << "' (0-17 or a title)\n";
-            return ExitUsage;
+            return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(parser.value(section)));
         }
     }
 
@@ -64,8 +65,14 @@ int CmdDump(const QStringList& args, CliContext& ctx)
     SafeWriteOptions options = safe.Options();
     options.fullBackup = parser.isSet(fullBackup);
     SelectiveWrite writer(*connection, options);
+    session.Ui().SetProgressUnit(QStringLiteral("program codes"));
     const SelectiveWrite::Result result = writer.Dump(command);
     CliSafeWrite::PrintBackup(QStringLiteral("dump"), result, ctx);
+    if (parser.isSet(json)) {
+        QJsonObject o = CliSafeWrite::ResultJson(result, path);
+        o[QStringLiteral("section")] = selected >= 0 ? QJsonValue(selected) : QJsonValue();
+        session.PrintJson(o);
+    }
     if (result.outcome == SelectiveWrite::Outcome::NothingToWrite) {
         session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 (%2)").arg(result.message, path));
         return ExitOk;
@@ -75,17 +82,17 @@ int CmdDump(const QStringList& args, CliContext& ctx)
         || (result.outcome == SelectiveWrite::Outcome::HistoryFailed && nothingSent))
         return Fail(ctx, result.message);
     if (!result.ignored.isEmpty())
-        ctx.err << "quarrant dump: not written after an error: " << result.ignored.join(QStringLiteral(", ")) << "\n";
+        PrintError(ctx, QStringLiteral("not written after an error: ") + result.ignored.join(QStringLiteral(", ")));
     const QString others = QStringLiteral("%1 refused, %2 skipped (not programmed, read-only or ignored)")
                                .arg(result.refused.size()).arg(result.skipped.size());
     if (result.outcome != SelectiveWrite::Outcome::Completed)
         return Fail(ctx, QStringLiteral("the dump did not complete (%1): %2 written, %3")
                              .arg(result.message, QString::number(result.written.size()), others));
     if (!result.message.isEmpty())
-        ctx.err << "quarrant dump: " << result.message << "\n";
+        PrintError(ctx, result.message);
     session.PrintSummary(QStringLiteral("dump"), QStringLiteral("%1 program codes of %2 written to %3")
                                                      .arg(result.written.size()).arg(path, session.Address().Text()));
-    ctx.err << "quarrant dump: " << others << "\n";
+    PrintError(ctx, others);
     return !result.refused.isEmpty() || !result.ignored.isEmpty() || !result.message.isEmpty() || !result.backupLacks.isEmpty()
         ? ExitFailure
         : ExitOk;

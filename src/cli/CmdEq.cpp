@@ -2,6 +2,9 @@
 //   new FILE.EQF [--name N] [--disable-all]        a new, empty set
 //   add FILE.EQF [--after N] --target NAME [--number N] [--disabled] EXPRESSION...
 //   check [--target NAME] [--number N] [--in FILE.EQF] EXPRESSION...
+//   check FILE.EQF                                 every line of a set, each checked as the
+//                                                  editor checks it; a refused line is named
+//                                                  by its number with the check's message
 //   show FILE.EQF [--json]                         one display text per line ("?" when the
 //                                                  line fails the check)
 //   send|fetch FILE.EQF --device tcp:A.B.C.D --access-code CODE [--ftp-port N]
@@ -16,6 +19,7 @@
 
 #include "CEquationDoc.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,10 +28,11 @@ using namespace Equation;
 
 namespace {
 
+// ctx.command names the subcommand already ("eq add"): sub says which one the call is for.
 int Usage(CliContext& ctx, const QString& sub, const QString& text)
 {
-    ctx.err << "quarrant eq " << sub << ": " << text << "\n";
-    return ExitUsage;
+    Q_UNUSED(sub);
+    return UsageError(ctx, text);
 }
 
 // The target options shared by add and check.
@@ -87,12 +92,12 @@ std::optional<CEquation> CheckLine(CliContext& ctx, const CEquationDoc& doc, con
     line.targetNumber = int16_t(target.number);
     QString expression = typed;
     if (expression.size() > CEquation::kMaxExpressionLength) {
-        ctx.err << "quarrant eq: the expression holds at most " << CEquation::kMaxExpressionLength << " characters\n";
+        PrintError(ctx, QStringLiteral("the expression holds at most %1 characters").arg(CEquation::kMaxExpressionLength));
         return std::nullopt;
     }
     QString message;
     if (!line.Check(expression, doc, &message)) {
-        ctx.err << message << "\n";
+        PrintError(ctx, message);
         return std::nullopt;
     }
     ctx.out << message << "\n";
@@ -169,6 +174,39 @@ int EqAdd(const QStringList& args, CliContext& ctx)
     return Save(ctx, doc, path);
 }
 
+// A single word naming an equation set (an .EQF name, or a file that is there) is a set to
+// check, not an expression: no expression ends in ".EQF" or names a file.
+bool NamesSet(const QStringList& words)
+{
+    if (words.size() != 1)
+        return false;
+    const QString& word = words.front();
+    return word.endsWith(QLatin1String(".eqf"), Qt::CaseInsensitive) || QFileInfo(word).isFile();
+}
+
+// Checks every line of a set as a line of that set: each line's text on stdout, each refused
+// line's number and message on stderr. ExitFailure when any line is refused.
+int CheckSet(CliContext& ctx, const QString& path)
+{
+    CEquationDoc doc;
+    if (const int rc = Open(ctx, path, doc))
+        return rc;
+    int refused = 0;
+    for (int i = 0; i < doc.LineCount(); ++i) {
+        CEquation line = doc.Line(i);
+        QString expression = line.ExpressionText();
+        QString message;
+        if (line.Check(expression, doc, &message)) {
+            ctx.out << message << "\n";
+        } else {
+            PrintError(ctx, QStringLiteral("%1 line %2: %3").arg(path).arg(i + 1).arg(message));
+            ++refused;
+        }
+    }
+    ctx.out.flush();
+    return refused == 0 ? ExitOk : ExitFailure;
+}
+
 int EqCheck(const QStringList& args, CliContext& ctx)
 {
     QCommandLineParser parser;
@@ -176,11 +214,18 @@ int EqCheck(const QStringList& args, CliContext& ctx)
     const QCommandLineOption in(QStringLiteral("in"), QStringLiteral("Check as a line of this set (its temporaries)."),
                                 QStringLiteral("FILE.EQF"));
     parser.addOptions({targetOptions.target, targetOptions.number, in});
-    parser.addPositionalArgument(QStringLiteral("EXPRESSION..."), QStringLiteral("The expression."));
+    parser.addPositionalArgument(QStringLiteral("EXPRESSION...|FILE.EQF"),
+                                 QStringLiteral("The expression, or an equation set whose every line is checked."));
     int exitCode = ExitOk;
     const QStringList separated = CliExpressionArguments::Separate(args, {targetOptions.target, targetOptions.number, in});
     if (!ParseCommandLine(parser, QStringLiteral("eq check"), separated, ctx, &exitCode, 1))
         return exitCode;
+    if (NamesSet(parser.positionalArguments())) {
+        if (parser.isSet(targetOptions.target) || parser.isSet(targetOptions.number) || parser.isSet(in))
+            return Usage(ctx, QStringLiteral("check"), QStringLiteral("a set's lines name their own targets: "
+                                                                      "--target, --number and --in go with an expression"));
+        return CheckSet(ctx, parser.positionalArguments().front());
+    }
     const std::optional<CliEquationTarget> target =
         targetOptions.Read(parser, QStringLiteral("TEMPBOOL"), ctx, QStringLiteral("check"), &exitCode);
     if (!target)
@@ -254,6 +299,5 @@ int CmdEq(const QStringList& args, CliContext& ctx)
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("eq"), args, ctx, &exitCode, 0, 0))
         return exitCode;
-    ctx.err << "quarrant eq: name what to do: new, add, check, show, send or fetch (quarrant eq --help)\n";
-    return ExitUsage;
+    return UsageError(ctx, QStringLiteral("name what to do: new, add, check, show, send or fetch (quarrant eq --help)"));
 }

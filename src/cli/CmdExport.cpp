@@ -27,7 +27,7 @@ int CmdExport(const QStringList& args, CliContext& ctx)
         return exitCode;
     const std::optional<DocumentExport::Format> chosen = DocumentExport::ParseFormat(parser.value(format));
     if (!chosen) {
-        ctx.err << "quarrant export: the format must be text, csv or json, not '" << parser.value(format) << "'\n";
+        PrintError(ctx, QStringLiteral("the format must be text, csv or json, not '%1'").arg(parser.value(format)));
         return ExitUsage;
     }
 

@@ -163,10 +163,7 @@ int CmdFleet(const QStringList& args, CliContext& ctx)
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("fleet"), args, ctx, &exitCode, 2, 3))
         return exitCode;
-    auto usage = [&](const QString& text) {
-        ctx.err << "quarrant fleet: " << text << "\n";
-        return int(ExitUsage);
-    };
+    auto usage = [&](const QString& text) { return UsageError(ctx, text); };
 
     const QStringList pos = parser.positionalArguments();
     const auto command = std::find_if(std::begin(kFleetCommands), std::end(kFleetCommands),

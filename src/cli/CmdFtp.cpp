@@ -88,7 +88,7 @@ int CmdFtp(const QStringList& args, CliContext& ctx)
     if (!ParseCommandLine(parser, QStringLiteral("ftp"), args, ctx, &exitCode, 3, 3))
         return exitCode;
     auto usage = [&ctx](const QString& text) {
-        ctx.err << "quarrant ftp: " << text << "\n";
+        PrintError(ctx, text);
         return int(ExitUsage);
     };
     const QStringList positional = parser.positionalArguments();

@@ -131,7 +131,7 @@ int CmdHistory(const QStringList& args, CliContext& ctx)
         QString error;
         const std::optional<DeviceAddress> address = DeviceAddress::Parse(parser.value(device), &error);
         if (!address) {
-            ctx.err << "quarrant history: " << error << "\n";
+            PrintError(ctx, error);
             return ExitUsage;
         }
         filter.device = address->Text();
@@ -139,7 +139,7 @@ int CmdHistory(const QStringList& args, CliContext& ctx)
     if (parser.isSet(since)) {
         filter.since = ParseSince(parser.value(since));
         if (!filter.since.isValid()) {
-            ctx.err << "quarrant history: --since '" << parser.value(since) << "' is not a date (2026-12-01) or a date and time\n";
+            PrintError(ctx, QStringLiteral("--since '%1' is not a date (2026-12-01) or a date and time").arg(parser.value(since)));
             return ExitUsage;
         }
     }

@@ -83,7 +83,7 @@ int CmdImage(const QStringList& args, CliContext& ctx)
     if (!ParseCommandLine(parser, QStringLiteral("image"), args, ctx, &exitCode, 2, 2))
         return exitCode;
     auto usage = [&ctx](const QString& text) {
-        ctx.err << "quarrant image: " << text << "\n";
+        PrintError(ctx, text);
         return int(ExitUsage);
     };
     const QStringList positional = parser.positionalArguments();

@@ -25,13 +25,13 @@ int CmdImport(const QStringList& args, CliContext& ctx)
         return exitCode;
     const QString input = parser.positionalArguments().front();
     if (!parser.isSet(output)) {
-        ctx.err << "quarrant import: -o FILE.qcf is required\n";
+        PrintError(ctx, QStringLiteral("-o FILE.qcf is required"));
         return ExitUsage;
     }
     const std::optional<DocumentImport::Format> chosen =
         DocumentImport::FormatForFile(parser.isSet(format) ? QStringLiteral("x.") + parser.value(format) : input);
     if (!chosen) {
-        ctx.err << "quarrant import: give a .csv or .json file, or --format csv|json\n";
+        PrintError(ctx, QStringLiteral("give a .csv or .json file, or --format csv|json"));
         return ExitUsage;
     }
 

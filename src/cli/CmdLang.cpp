@@ -5,6 +5,7 @@
 #include "CliAccessCode.h"
 #include "CliFileArgument.h"
 #include "CliHandlers.h"
+#include "CliSuggestion.h"
 
 #include "CTranslation.h"
 #include "CliDeviceSession.h"
@@ -77,7 +78,8 @@ bool ParseLang(QCommandLineParser& parser, const char* sub, const QStringList& a
 
 int Usage(CliContext& ctx, const char* sub, const QString& text)
 {
-    ctx.err << "quarrant lang " << sub << ": " << text << "\n";
+    Q_UNUSED(sub); // ctx.command names the subcommand already
+    PrintError(ctx, text);
     return ExitUsage;
 }
 
@@ -424,7 +426,11 @@ int CmdLang(const QStringList& args, CliContext& ctx)
         if (sub == QLatin1String(c.name))
             return c.run(args.mid(1), ctx);
     }
-    ctx.err << "quarrant lang: unknown subcommand '" << sub << "'\n\n";
+    QStringList names;
+    for (const LangCommand& c : kLangCommands)
+        names << QLatin1String(c.name);
+    PrintError(ctx, UnknownWordText(QStringLiteral("subcommand"), sub, names));
+    ctx.err << "\n";
     PrintLangUsage(ctx.err);
     return ExitUsage;
 }

@@ -47,8 +47,7 @@ std::optional<int> ReadSeconds(const QCommandLineParser& parser, const QCommandL
     const int seconds = parser.value(option).toInt(&ok);
     if (ok && seconds >= 1 && seconds <= kMaxLimitSeconds)
         return seconds;
-    ctx.err << "quarrant macro: --" << option.names().front() << " must be a whole number of seconds 1.."
-            << kMaxLimitSeconds << "\n";
+    PrintError(ctx, QStringLiteral("--%1 must be a whole number of seconds 1..%2").arg(option.names().front()).arg(kMaxLimitSeconds));
     *bad = true;
     return std::nullopt;
 }
@@ -94,7 +93,7 @@ int CmdMacro(const QStringList& args, CliContext& ctx)
     // The terminal works without an answering device too (its own commands, SHELL lines),
     // so a failed contact is said on stderr and the session goes on.
     if (connection->Connect(false) < CquillTrakDoc::ReadOnly)
-        ctx.err << "quarrant: " << session.NotAnsweringText(*connection) << "\n";
+        PrintError(ctx, session.NotAnsweringText(*connection));
 
     CliMacroLimits limits(session.Ui(), runSeconds, waitSeconds);
     TerminalSession terminal(limits);

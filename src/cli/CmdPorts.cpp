@@ -46,7 +46,7 @@ int CmdPorts(const QStringList& args, CliContext& ctx)
         return ExitOk;
     }
     if (ports.empty()) {
-        ctx.err << "quarrant ports: no serial ports found\n";
+        PrintError(ctx, QStringLiteral("no serial ports found"));
         return ExitOk;
     }
     for (const SerialPortEntry& p : ports) {

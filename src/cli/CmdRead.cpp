@@ -11,6 +11,8 @@
 // of the range from the one the walk stopped on is not programmed, so a value in it is always
 // one the device sent (not when the target is a device or a FIFO). The target itself stays as
 // it was; the exit is 1.
+// With --json the result goes to stdout as data: {"file", "section" (null for every section),
+// "read" (the count), "notRead" (labels of the ignored codes), "device", "seconds"}.
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
@@ -21,6 +23,7 @@
 #include "Section.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -79,22 +82,21 @@ int CmdRead(const QStringList& args, CliContext& ctx)
                                     QStringLiteral("Read into a new document saved as FILE."), QStringLiteral("FILE.qcf"));
     const QCommandLineOption into(QStringLiteral("into"), QStringLiteral("Read into this existing document and save it."),
                                   QStringLiteral("FILE.qcf"));
-    parser.addOptions({section, output, into});
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the result as JSON."));
+    parser.addOptions({section, output, into, json});
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("read"), args, ctx, &exitCode, 0, 0))
         return exitCode;
     if (!session.ReadOptions(parser, QStringLiteral("read"), &exitCode))
         return exitCode;
     if (parser.isSet(output) == parser.isSet(into)) {
-        ctx.err << "quarrant read: give either -o FILE.qcf or --into FILE.qcf\n";
-        return ExitUsage;
+        return UsageError(ctx, QStringLiteral("give either -o FILE.qcf or --into FILE.qcf"));
     }
     int selected = -1;
     if (parser.isSet(section)) {
         selected = ParseSection(parser.value(section));
         if (selected < 0) {
-            ctx.err << "quarrant read: no section '" << parser.value(section) << "' (0-17 or a title)\n";
-            return ExitUsage;
+            return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(parser.value(section)));
         }
     }
 
@@ -113,6 +115,7 @@ int CmdRead(const QStringList& args, CliContext& ctx)
         return Fail(ctx, session.NotAnsweringText(*connection));
 
     doc.currentSection = selected;
+    session.Ui().SetProgressUnit(QStringLiteral("program codes"));
     ProgramCodeTransfer transfer(*connection);
     const ProgramCodeTransfer::Outcome outcome = selected >= 0 ? transfer.ReadSelectedFolder() : transfer.ReadAll();
     if (outcome != ProgramCodeTransfer::Outcome::Completed)
@@ -125,6 +128,12 @@ int CmdRead(const QStringList& args, CliContext& ctx)
                                                      .arg(CliDeviceSession::ProgrammedCodeCount(doc, selected))
                                                      .arg(session.Address().Text(), path));
     const QStringList& ignored = transfer.Counts().ignored;
+    if (parser.isSet(json)) {
+        session.PrintJson({{QStringLiteral("file"), path},
+                           {QStringLiteral("section"), selected >= 0 ? QJsonValue(selected) : QJsonValue()},
+                           {QStringLiteral("read"), CliDeviceSession::ProgrammedCodeCount(doc, selected)},
+                           {QStringLiteral("notRead"), QJsonArray::fromStringList(ignored)}});
+    }
     if (!ignored.isEmpty())
         return Fail(ctx, QStringLiteral("%1 program codes not read (left as they were): %2")
                              .arg(ignored.size()).arg(ignored.join(QStringLiteral(", "))));

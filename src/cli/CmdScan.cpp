@@ -43,7 +43,7 @@ int CmdScan(const QStringList& args, CliContext& ctx)
     if (!ParseCommandLine(parser, QStringLiteral("scan"), args, ctx, &exitCode, 0, 0))
         return exitCode;
     auto usage = [&ctx](const QString& text) {
-        ctx.err << "quarrant scan: " << text << "\n";
+        PrintError(ctx, text);
         return int(ExitUsage);
     };
     if (!parser.isSet(device))
@@ -105,7 +105,7 @@ int CmdScan(const QStringList& args, CliContext& ctx)
                     << "\n";
     }
     if (hits.empty()) {
-        ctx.err << "quarrant scan: no device answered\n";
+        PrintError(ctx, QStringLiteral("no device answered"));
         return ExitFailure;
     }
     return ExitOk;

@@ -6,6 +6,9 @@
 // returns, up to and including its form feed (or until the line falls silent). A "PC" or
 // "XC" is recorded in the change history; when the history cannot be opened it is not sent
 // (exit 1), and when its record could not be stored that is said on stderr (exit 1).
+// With --json an answered command is data on stdout: {"device", "command", "accepted",
+// "reply" (null when refused), "rejection" ({"number", "text"}, null when accepted), "report"
+// (the PT report, null for other commands)}.
 #include "CliHandlers.h"
 
 #include "CliHistoryWatch.h"
@@ -13,6 +16,9 @@
 #include "CommStatusText.h"
 #include "DeviceAddress.h"
 #include "RejectionTexts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -62,16 +68,13 @@ int CmdSend(const QStringList& args, CliContext& ctx)
                                      QStringLiteral("TCP/IP only: wait at most MS milliseconds for each part of the reply "
                                                     "(default 6000)."),
                                      QStringLiteral("MS"));
-    parser.addOptions({device, framing, mode, timeout});
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Write the reply as JSON."));
+    parser.addOptions({device, framing, mode, timeout, json});
     int exitCode = ExitOk;
     if (!ParseCommandLine(parser, QStringLiteral("send"), args, ctx, &exitCode, 1))
         return exitCode;
 
-    auto usage = [&ctx](const QString& text) {
-        ctx.err << "quarrant send: " << text << "\n";
-        ctx.err.flush();
-        return int(ExitUsage);
-    };
+    auto usage = [&ctx](const QString& text) { return UsageError(ctx, text); };
     if (!parser.isSet(device))
         return usage(QStringLiteral("--device is required"));
     QString error;
@@ -111,7 +114,7 @@ int CmdSend(const QStringList& args, CliContext& ctx)
     auto unrecorded = [&]() {
         if (!watch.Recorder().Failed())
             return false;
-        ctx.err << "quarrant send: the change history could not keep this command: " << watch.Recorder().Error() << "\n";
+        PrintError(ctx, QStringLiteral("the change history could not keep this command: ") + watch.Recorder().Error());
         return true;
     };
 
@@ -129,15 +132,31 @@ int CmdSend(const QStringList& args, CliContext& ctx)
         return failure();
     QByteArray reply;
     const int rc = protocol->Receive(reply);
-    if (rc == CommRejected) {
+    if (rc != CommOk && rc != CommRejected)
+        return failure();
+    const bool accepted = rc == CommOk;
+    const QString report = accepted && command.startsWith("PT") ? QString::fromLatin1(CaptureReport(protocol->Port())) : QString();
+    if (parser.isSet(json)) {
+        const QJsonValue rejected = accepted
+            ? QJsonValue()
+            : QJsonValue(QJsonObject{{QStringLiteral("number"), int(protocol->RejectionNumber())},
+                                     {QStringLiteral("text"), RejectionTextFor(protocol->RejectionNumber())}});
+        const QJsonObject o{{QStringLiteral("device"), address->Text()},
+                            {QStringLiteral("command"), QString::fromLatin1(command)},
+                            {QStringLiteral("accepted"), accepted},
+                            {QStringLiteral("reply"), accepted ? QJsonValue(QString::fromLatin1(reply)) : QJsonValue()},
+                            {QStringLiteral("rejection"), rejected},
+                            {QStringLiteral("report"), command.startsWith("PT") && accepted ? QJsonValue(report) : QJsonValue()}};
+        ctx.out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    } else if (accepted) {
+        ctx.out << QString::fromLatin1(reply) << "\n" << report;
+    } else {
         ctx.out << FormatRejection(protocol->RejectionNumber()) << "\n";
+    }
+    ctx.out.flush();
+    if (!accepted) {
         unrecorded();
         return ExitFailure;
     }
-    if (rc != CommOk)
-        return failure();
-    ctx.out << QString::fromLatin1(reply) << "\n";
-    if (command.startsWith("PT"))
-        ctx.out << QString::fromLatin1(CaptureReport(protocol->Port()));
     return unrecorded() ? ExitFailure : ExitOk;
 }

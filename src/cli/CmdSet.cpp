@@ -67,22 +67,18 @@ int CmdSet(const QStringList& args, CliContext& ctx)
 
     const int section = ParseSection(pos[1]);
     if (section < 0) {
-        ctx.err << "quarrant set: no section '" << pos[1] << "' (0-17 or a title)\n";
-        return ExitUsage;
+        return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(pos[1]));
     }
     bool ok = false;
     const int number = pos[2].toInt(&ok);
     if (!ok) {
-        ctx.err << "quarrant set: '" << pos[2] << "' is not a program code number\n";
-        return ExitUsage;
+        return UsageError(ctx, QStringLiteral("'%1' is not a program code number").arg(pos[2]));
     }
     std::optional<int> newLevel;
     if (parser.isSet(level)) {
         const int l = parser.value(level).toInt(&ok);
-        if (!ok || l < 1 || l > 3) {
-            ctx.err << "quarrant set: the level must be 1, 2 or 3\n";
-            return ExitUsage;
-        }
+        if (!ok || l < 1 || l > 3)
+            return UsageError(ctx, QStringLiteral("the level must be 1, 2 or 3"));
         newLevel = l;
     }
 
@@ -100,19 +96,16 @@ int CmdSet(const QStringList& args, CliContext& ctx)
     case ParamEdit::DialogKind::List: {
         const std::optional<int> n = ParseOptionChoice(*p->def, value);
         if (!n) {
-            ctx.err << "'" << value << "' is not an option of " << p->def->DisplayName() << ". Options: "
-                    << OptionChoices(*p->def).join(QStringLiteral(", ")) << "\n";
-            return ExitFailure;
+            return Fail(ctx, QStringLiteral("'%1' is not an option of %2. Options: %3")
+                                 .arg(value, p->def->DisplayName(), OptionChoices(*p->def).join(QStringLiteral(", "))));
         }
         value = OptionValueFromChoice(*n);
         break;
     }
     case ParamEdit::DialogKind::Alarm: {
         const int n = value.trimmed().toInt(&ok);
-        if (!ok) {
-            ctx.err << NotANumberMessage(*p->def, value) << "\n";
-            return ExitFailure;
-        }
+        if (!ok)
+            return Fail(ctx, NotANumberMessage(*p->def, value));
         value = OptionValueFromChoice(n);
         break;
     }
@@ -127,17 +120,13 @@ int CmdSet(const QStringList& args, CliContext& ctx)
         }
         break;
     case ParamEdit::DialogKind::General:
-        if (!IsWholeNumberText(*p->def, value)) {
-            ctx.err << NotANumberMessage(*p->def, value) << "\n";
-            return ExitFailure;
-        }
+        if (!IsWholeNumberText(*p->def, value))
+            return Fail(ctx, NotANumberMessage(*p->def, value));
         break;
     }
 
-    if (const std::optional<QString> message = ParamEdit::StoreOffline(doc.Image(), *p, value, newLevel)) {
-        ctx.err << *message << "\n";
-        return ExitFailure;
-    }
+    if (const std::optional<QString> message = ParamEdit::StoreOffline(doc.Image(), *p, value, newLevel))
+        return Fail(ctx, *message);
     QString error;
     if (!doc.SaveFile(pos[0], &error))
         return Fail(ctx, error);

@@ -1,4 +1,5 @@
-// quarrant show FILE.qcf: the listing of the parameter list view for one or every section:
+// quarrant show FILE.qcf: the listing of the parameter list view for one or every section,
+// each headed "Section N: TITLE" with the number set, write --codes and fleet files take:
 // name (without the read-only mark), value text when programmed ("%s %s" with the option
 // text for option codes), the comment and, with --levels, the security level. --json writes
 // the same as data: trimmed texts, the option's text in a field of its own.
@@ -48,8 +49,7 @@ int CmdShow(const QStringList& args, CliContext& ctx)
     if (parser.isSet(section)) {
         const int s = ParseSection(parser.value(section));
         if (s < 0) {
-            ctx.err << "quarrant show: no section '" << parser.value(section) << "' (0-17 or a title)\n";
-            return ExitUsage;
+            return UsageError(ctx, QStringLiteral("no section '%1' (0-17 or a title)").arg(parser.value(section)));
         }
         sections << s;
     } else {
@@ -97,7 +97,7 @@ int CmdShow(const QStringList& args, CliContext& ctx)
         if (!first)
             ctx.out << "\n";
         first = false;
-        ctx.out << Section(s)->title << "\n";
+        ctx.out << "Section " << s << ": " << Section(s)->title << "\n";
         for (const DBParam* p : params) {
             ctx.out << "  " << p->def->DisplayName().leftJustified(36) << ' ' << ValueText(doc, *p).leftJustified(24)
                     << ' ' << CommentText(*p->def);

@@ -34,7 +34,7 @@ int CmdUpgrade(const QStringList& args, CliContext& ctx)
     if (!session.ReadOptions(parser, QStringLiteral("upgrade"), &exitCode))
         return exitCode;
     auto usage = [&ctx](const QString& text) {
-        ctx.err << "quarrant upgrade: " << text << "\n";
+        PrintError(ctx, text);
         return int(ExitUsage);
     };
     if (session.Address().AddressKind() != DeviceAddress::Kind::Tcp)

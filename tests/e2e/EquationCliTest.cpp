@@ -80,10 +80,10 @@ TEST(EquationCliTest, BuildCheckAndShowASet)
     EXPECT_EQ(r.OutText(), QStringLiteral("DIGOUT3 = TEMPBOOL1 AND NOT 1\n"));
     r = Eq({QStringLiteral("check"), QStringLiteral("TEMPBOOL1")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("Error 9 - TEMP USED BEFORE DEFINITION\n"));
+    EXPECT_EQ(r.err, QStringLiteral("quarrant eq check: Error 9 - TEMP USED BEFORE DEFINITION\n"));
     r = Eq({QStringLiteral("check"), QString()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QStringLiteral("Error 1 - NO VALUE SPECIFIED\n"));
+    EXPECT_EQ(r.err, QStringLiteral("quarrant eq check: Error 1 - NO VALUE SPECIFIED\n"));
 
     // A file that is no equation set, a full set, a subcommand that does not exist.
     const QString notASet = dir.filePath(QStringLiteral("NOT.EQF"));

@@ -78,7 +78,7 @@ TEST(ReportCliTest, MakeEditShowAndImageRoundTrip)
     f.close();
     r = Quarrant({"image", "read", image, "-o", dir.filePath("never.RPF")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "quarrant: CRC of returned report does not match expected value.\n");
+    EXPECT_EQ(r.err, "quarrant image: CRC of returned report does not match expected value.\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("never.RPF")));
 }
 

@@ -51,9 +51,9 @@ TEST(SendCliTest, FailuresPrintTheCommunicationStatusText)
         QStringList args;
         const char* text;
     } cases[] = {
-        {Device(bad.TcpDevice()) << QStringLiteral("EQ"), "quarrant: Protocol error in response\n"},
+        {Device(bad.TcpDevice()) << QStringLiteral("EQ"), "quarrant send: Protocol error in response\n"},
         {Device(silent.TcpDevice()) << QStringLiteral("--timeout") << QStringLiteral("300") << QStringLiteral("EQ"),
-         "quarrant: Timeout waiting for response\n"},
+         "quarrant send: Timeout waiting for response\n"},
     };
     for (const auto& c : cases) {
         const CliRun r = Send(c.args);
@@ -72,7 +72,7 @@ TEST(SendCliTest, RefusedConnectionCannotOpenThePort)
     probe.close();
     const CliRun r = Send(Device(QStringLiteral("tcp:127.0.0.1:%1").arg(port)) << QStringLiteral("EQ"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith(QLatin1String("quarrant: Cannot open Communications Port"))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("quarrant send: Cannot open Communications Port"))) << qPrintable(r.err);
 }
 
 TEST(SendCliTest, UsageErrors)

@@ -49,7 +49,10 @@ for f in usr/bin/quarrant usr/bin/quarrant-liquid usr/bin/quarrant-devsim \
          $DOC/manual.html $DOC/copyright $DOC/changelog.gz $DOC/DejaVuSansMono-Bold.LICENSE \
          usr/share/applications/quarrant-liquid.desktop usr/share/mime/packages/quarrant-liquid.xml \
          usr/share/icons/hicolor/scalable/apps/quarrant-liquid.svg \
-         usr/share/lintian/overrides/quarrant-liquid usr/share/quarrant-liquid/ftpserver.py; do
+         usr/share/lintian/overrides/quarrant-liquid usr/share/quarrant-liquid/ftpserver.py \
+         usr/share/man/man1/quarrant.1.gz usr/share/man/man1/quarrant-liquid.1.gz \
+         usr/share/man/man1/quarrant-devsim.1.gz usr/share/bash-completion/completions/quarrant \
+         usr/share/zsh/vendor-completions/_quarrant usr/share/fish/vendor_completions.d/quarrant.fish; do
   [ -f "$ROOT/$f" ] || fail "$f is not in the package"
 done
 # The whole manual: its pages and the images they show.
