@@ -9,8 +9,9 @@
 // set, its line and options dialogs; a translation window with a few translated texts, a row
 // selected, with its edit and options dialogs; the terminal window after a short macro has run on the
 // device; the communications setup and port settings dialogs; the progress window of an
-// operation part-way through, a dump's backup step and the question after it; the comparison with the device after three program codes of the
-// document were changed, and the change history after two of them were written.
+// operation part-way through, a dump's backup step and the question after it; the comparison with the device while
+// nothing differs and after three program codes of the document were changed, and the change history after two of
+// them were written.
 //
 // Settings, backups and the change history go to temporary folders, so the pictures show the
 // defaults and the user's own settings and history are neither read nor written. A modal window that appears unexpectedly (an error
@@ -424,6 +425,12 @@ void SaveCommunicationWindows(CMainFrame& frame, const QDir& out)
 void SaveHistoryWindows(CMainFrame& frame, const QDir& out)
 {
     CquillTrakDoc& doc = frame.Document();
+    // Right after Read All the file and the device agree: the window says so.
+    if (CCompareDeviceDlg* same = CCompareDeviceDlg::OpenFor(frame)) {
+        same->resize(860, 260);
+        Save(*same, out.filePath(QStringLiteral("compare-no-differences.png")));
+        CCompareDeviceDlg::CloseFor(frame);
+    }
     const struct {
         int section;
         int number;
@@ -594,6 +601,7 @@ int main(int argc, char** argv)
         translation->TransView()->Refill();
         translation->TransView()->selectRow(12);
         doc.SetModifiedFlag(false);
+        translation->UpdateIdle(); // the counter pane
         translation->resize(640, 420);
         Save(*translation, out.filePath(QStringLiteral("translation-window.png")));
 

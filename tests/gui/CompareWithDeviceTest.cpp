@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -80,6 +82,33 @@ protected:
     CquillTrakApp m_app;
     std::vector<ScriptedUserInterface*> m_uis;
 };
+
+TEST_F(CompareWithDeviceTest, WhenNothingDiffersTheWindowSaysSoInsteadOfAnEmptyTable)
+{
+    SimProcess sim;
+    const std::optional<DeviceAddress> address = sim.StartForAddress();
+    ASSERT_TRUE(address);
+    CMainFrame* frame = m_app.NewConfiguration(address);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Document().connectionState, int(CquillTrakDoc::Online));
+    frame->RunCommand(DocumentCommand::ReadAll);
+    CCompareDeviceDlg* compare = CCompareDeviceDlg::OpenFor(*frame);
+    ASSERT_NE(compare, nullptr);
+    EXPECT_EQ(compare->Model()->rowCount(), 0);
+    EXPECT_TRUE(compare->NoDifferencesNote()->isVisible());
+    EXPECT_FALSE(compare->Table()->isVisible());
+
+    // One difference brings the table back.
+    DBParam* p = frame->Document().Sections().Find(11, 701);
+    ASSERT_NE(p, nullptr);
+    const QString before = ValueOf(frame->Document(), 11, 701);
+    ASSERT_TRUE(StoreValue(frame->Document().Image(), *p, before == QStringLiteral("4") ? QStringLiteral("2") : QStringLiteral("4")));
+    CCompareDeviceDlg::UpdateFor(*frame);
+    EXPECT_EQ(compare->Model()->rowCount(), 1);
+    EXPECT_FALSE(compare->NoDifferencesNote()->isVisible());
+    EXPECT_TRUE(compare->Table()->isVisible());
+    frame->Document().SetModifiedFlag(false);
+}
 
 TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
 {
@@ -173,11 +202,16 @@ TEST_F(CompareWithDeviceTest, TickedRowsAreWrittenAloneAndTheHistoryShowsThem)
     CChangeHistoryDlg* history = CChangeHistoryDlg::FindFor(*frame);
     ASSERT_NE(history, nullptr);
     ChangeHistoryFilter& filter = *history->Filter();
-    // What changed, the outcome, the user and the host show without scrolling.
+    // What changed, the outcome, the user and the host show without scrolling, as far as the
+    // screen's free area allows: a window too wide for it takes (nearly) all of its width.
     QCoreApplication::processEvents();
     QTableView& table = *history->Table();
-    EXPECT_LE(table.columnViewportPosition(ChangeHistoryModel::HostColumn) + table.columnWidth(ChangeHistoryModel::HostColumn),
-              table.viewport()->width());
+    const int free = history->screen()->availableGeometry().width();
+    if (table.columnViewportPosition(ChangeHistoryModel::HostColumn) + table.columnWidth(ChangeHistoryModel::HostColumn) >
+        table.viewport()->width()) {
+        EXPECT_GE(history->width(), free * 9 / 10);
+    }
+    EXPECT_LE(history->frameGeometry().width(), free);
     // Each written code has its value ("PC") recorded, with the value before and after (an
     // option list's with the option's text); the "XC" that set the level the device held
     // already changed nothing and has no row.

@@ -196,6 +196,59 @@ TEST_F(EquationEditorTest, OkKeepsAFailingLineOpenAndHandsBackAPassingOne)
     EXPECT_EQ(doc.Line(0).text, QStringLiteral("USERFLOAT3 = User Data(3) User Float Register + 2"));
 }
 
+TEST_F(EquationEditorTest, StatusFollowsTheTypingAndARefusedOkPutsTheCaretAtTheToken)
+{
+    CEquationDlg dialog(doc, nullptr);
+    dialog.show();
+    QLineEdit* expression = dialog.ExpressionEdit();
+    expression->clear();
+    QTest::keyClicks(expression, QStringLiteral("5+3"));
+    EXPECT_EQ(dialog.StatusLine()->text(), QStringLiteral("TEMPBOOL1 = 5 + 3"));
+
+    // The caret lands where the refused token starts in the text as typed (the check reads it
+    // with blanks put around the operators).
+    const struct {
+        const char* typed;
+        int caret;
+    } cases[] = {
+        {"5+BANANA", 2},      // unrecognised entry
+        {"5 3", 2},           // syntax error at the second operand
+        {"5+3++4", 4},        // missing operand at the second "+"
+        {"2*@00000001", 2},   // a register id below the numeric ones
+        {"TEMPBOOL7 AND 1", 0},
+    };
+    for (const auto& c : cases) {
+        expression->setText(QString::fromLatin1(c.typed));
+        expression->setCursorPosition(0);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible()) << c.typed;
+        EXPECT_EQ(expression->cursorPosition(), c.caret) << c.typed << ": " << dialog.StatusLine()->text().toStdString();
+    }
+}
+
+TEST_F(EquationEditorTest, ListNumbersItsLinesInAMargin)
+{
+    AddLine(doc, Equation::UserFloat, 3, QStringLiteral("2"));
+    AddLine(doc, Equation::UserFloat, 4, QStringLiteral("3"));
+    CEquationView view(doc, ui);
+    view.resize(400, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    QWidget* margin = view.LineNumbers();
+    ASSERT_NE(margin, nullptr);
+    EXPECT_TRUE(margin->isVisible());
+    EXPECT_GE(margin->width(), view.fontMetrics().horizontalAdvance(QStringLiteral("50")));
+    // The rows start right of the margin; the margin's pixels beside a row are not blank.
+    EXPECT_GE(view.viewport()->geometry().left(), margin->geometry().right());
+    const QImage numbers = margin->grab().toImage();
+    const QRect row = view.visualItemRect(view.item(0));
+    bool inked = false;
+    for (int x = 0; x < numbers.width() && !inked; ++x)
+        for (int y = row.top(); y <= row.bottom() && y < numbers.height() && !inked; ++y)
+            inked = numbers.pixel(x, y) != numbers.pixel(0, 0);
+    EXPECT_TRUE(inked);
+}
+
 TEST_F(EquationEditorTest, ListShowsFailingLinesAsQuestionMarksAndEditsThroughTheDialog)
 {
     AddLine(doc, Equation::TempBool, 2, QStringLiteral("1"));

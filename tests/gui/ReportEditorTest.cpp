@@ -174,7 +174,9 @@ TEST_F(ReportEditorTest, EditingThroughTheDialogMovesRetypesAndShowsThePosition)
     EXPECT_EQ(item->ItemType(), ReportItem::Value);
     EXPECT_EQ(item->DataRegister(), kUserFloat3);
     EXPECT_EQ(item->Format(), MakeDefaultFormat(*FindRegister(kUserFloat3)));
-    EXPECT_EQ(item->Text(), ApplyItemFormat(item->Format(), double(FindRegister(kUserFloat3)->maximum)));
+    // The float's maximum would print 42 digits: the sample is the widest number "%10.2f" holds.
+    EXPECT_EQ(item->Format(), QStringLiteral("%10.2f"));
+    EXPECT_EQ(item->Text(), QStringLiteral("9999999.99"));
     EXPECT_EQ(item->Line(), 2);
     EXPECT_EQ(item->Column(), 4);
     EXPECT_EQ(doc.IndexOf(item), 0);
@@ -469,6 +471,31 @@ TEST_F(ReportEditorTest, ContextMenuNamesTheCellAndOnlyInsideTheGrid)
     for (QAction* a : itemMenu->actions())
         itemTexts << a->text();
     EXPECT_EQ(itemTexts, (QStringList{QStringLiteral("&Properties..."), QStringLiteral("Cu&t"), QStringLiteral("&Copy")}));
+}
+
+TEST_F(ReportEditorTest, EmptyDefinitionsShowTheirFrameAndCharacterGrid)
+{
+    // Inside a cell the page colour, on a cell's edge a light line, on the frame's edge a
+    // darker one.
+    auto check = [](CReportView& view, const char* kind) {
+        SCOPED_TRACE(kind);
+        QCoreApplication::processEvents();
+        const QImage image = view.viewport()->grab().toImage();
+        const QSize c = view.CellSize();
+        const QColor page = view.palette().color(QPalette::Base);
+        const QColor inside = image.pixelColor(c.width() * 2 + c.width() / 2, c.height() * 2 + c.height() / 2);
+        const QColor cellEdge = image.pixelColor(c.width() * 2, c.height() * 2 + c.height() / 2);
+        const QColor frameEdge = image.pixelColor(0, c.height() * 2 + c.height() / 2);
+        EXPECT_EQ(inside, page);
+        EXPECT_NE(cellEdge, page);
+        EXPECT_LT(frameEdge.lightness(), cellEdge.lightness());
+    };
+    CReport report;
+    auto reportView = Show<CReportView>(report);
+    check(*reportView, "report");
+    CDisplay display;
+    auto displayView = Show<CDisplayView>(display);
+    check(*displayView, "display");
 }
 
 TEST_F(ReportEditorTest, EditorFontFollowsTheCharacterSet)

@@ -23,12 +23,14 @@
 #include "LiteralTable.h"
 #include "TranslationImage.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -115,6 +117,56 @@ protected:
 };
 
 } // namespace
+
+TEST_F(TransFrameTest, CounterFilterAndNextUntranslatedWorkThroughTheOpenTexts)
+{
+    CTransFrame* frame = NewTranslation();
+    ASSERT_NE(frame, nullptr);
+    CTransView* view = frame->TransView();
+    CTranslation& doc = frame->Document();
+    for (int row : {0, 1, 3})
+        doc.SetTranslation(row, QByteArrayLiteral("x"));
+    // Longer than its original: marked, and the tool tip says by how much.
+    doc.SetTranslation(4, QByteArray(qsizetype(qstrlen(Literal(4))) + 3, 'W'));
+    view->Refill();
+    frame->UpdateIdle();
+    EXPECT_EQ(frame->Counter()->text(), QStringLiteral("4 of %1 translated").arg(CTranslation::kShownCount));
+    EXPECT_EQ(CTranslation::kShownCount, kLiteralCount - 1);
+
+    // The row header is the literal number; the original elides in the middle, whole in its tip.
+    EXPECT_EQ(view->model()->headerData(12, Qt::Vertical).toString(), QStringLiteral("12"));
+    EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(view->model()->index(12, 0).data(Qt::ToolTipRole).toString(), LiteralText(12));
+    EXPECT_TRUE(view->model()->index(4, 1).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(view->model()->index(4, 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("3 more")));
+    EXPECT_FALSE(view->model()->index(3, 1).data(Qt::BackgroundRole).isValid());
+
+    // F3 and Shift+F3 from the first row.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    view->SelectLiteral(0);
+    const struct {
+        QKeyCombination key;
+        int literal;
+    } steps[] = {{Qt::Key_F3, 2}, {Qt::Key_F3, 5}, {Qt::SHIFT | Qt::Key_F3, 2}, {Qt::SHIFT | Qt::Key_F3, 2}};
+    for (const auto& step : steps) {
+        QTest::keySequence(frame, QKeySequence(step.key));
+        EXPECT_EQ(view->CurrentLiteral(), step.literal);
+    }
+    EXPECT_EQ(frame->PaneText(CDocFrame::kMessagePane), QStringLiteral("No untranslated text before this one."));
+
+    // Untranslated only: the four translated rows go, numbers and the current row stay.
+    frame->UntranslatedOnlyCommand()->trigger();
+    ASSERT_EQ(view->model()->rowCount(), CTranslation::kShownCount - 4);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("2"));
+    EXPECT_EQ(view->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("5"));
+    EXPECT_EQ(view->CurrentLiteral(), 2);
+    QTest::keySequence(frame, QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(view->CurrentLiteral(), 5);
+    frame->UntranslatedOnlyCommand()->trigger();
+    EXPECT_EQ(view->model()->rowCount(), CTranslation::kShownCount);
+    doc.SetModifiedFlag(false);
+}
 
 TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
 {

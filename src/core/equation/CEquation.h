@@ -39,6 +39,10 @@ public:
     int32_t disabled = 0;
     QString text = QStringLiteral("New Equation");
     int errorPosition = 0; // offset of the token at which the last parse failed; not stored
+    // Offset, in the separated expression, of the token that the last failed check refused
+    // (every parse failure, an empty expression at 0); -1 when the check passed or refused
+    // the line for its target rather than a token. Not stored; for the editor's caret.
+    int refusedAt = -1;
 
     // The line the editor's Insert New starts from: TEMPBOOL1 = 0.
     static CEquation NewLine();

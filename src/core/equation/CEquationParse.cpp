@@ -116,8 +116,10 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
     bool notTookSlot = false;
     int tokens = 0;
 
+    refusedAt = -1;
     auto fail = [this](int code, qsizetype at) {
         errorPosition = int(at);
+        refusedAt = int(at);
         return code;
     };
     // Operators and operands beyond the slots are counted but not stored: the limit on
@@ -214,8 +216,10 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
                 return fail(UnrecognizedEntry, tokenAt);
             bool ok = false;
             const qulonglong id = digits.toULongLong(&ok);
-            if (ok && id < kFirstNumericRegister)
+            if (ok && id < kFirstNumericRegister) {
+                refusedAt = int(tokenAt);
                 return InvalidRegisterId; // the error position stays where it was
+            }
             const ParamDef* def = ok && id <= 0xFFFFFFFFull ? FindRegister(RegisterId(id)) : nullptr;
             const int instance = int(id & 0xFF);
             if (!def || instance > def->instanceCount || (instance == 0 && def->instanceCount > 0))
@@ -272,8 +276,10 @@ int CEquation::ParseLine(const QString& separated, const CEquationDoc& doc)
         lastWasOperator = false;
     }
 
-    if (tokens == 0)
+    if (tokens == 0) {
+        refusedAt = 0;
         return NoValueSpecified;
+    }
     if (lastWasOperator)
         return fail(MissingOperand, lastAt);
     const OperatorInfo* firstOp = FindOperator(operators[0] & 0xFF);
@@ -301,6 +307,7 @@ bool CEquation::Check(QString& expression, const CEquationDoc& doc, QString* mes
             *message = m;
         return ok;
     };
+    refusedAt = -1;
     if (IsComment()) {
         // The file keeps comments as 8-bit text: a character it cannot hold is refused.
         if (!FitsLatin1(expression))

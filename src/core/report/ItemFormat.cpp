@@ -213,3 +213,26 @@ QString ApplyItemFormat(const QString& format, double value)
     }
     return Assemble(c, buffer);
 }
+
+QString SampleItemValue(const QString& format, double value, int fallbackWidth)
+{
+    const QString sample = ApplyItemFormat(format, value);
+    Conversion c;
+    if (!ParseConversion(format.toLatin1(), c) || !IsFloatConversion(c.conversion))
+        return sample;
+    const int field = c.width > 0 ? std::min(c.width, kMaxItemFormatWidth) : fallbackWidth;
+    const qsizetype around = c.prefix.size() + c.suffix.size();
+    if (field <= 0 || sample.size() - around <= field)
+        return sample;
+    // 9.99..., 99.99..., as long as the conversion stays inside its field.
+    const int decimals = c.precision >= 0 ? std::min(c.precision, kMaxItemFormatWidth) : 6;
+    QString best;
+    for (int digits = 1; digits <= field; ++digits) {
+        const double nines = std::pow(10.0, digits) - std::pow(10.0, -decimals);
+        const QString text = ApplyItemFormat(format, nines);
+        if (text.size() - around > field)
+            break;
+        best = text;
+    }
+    return best.isEmpty() ? sample : best;
+}

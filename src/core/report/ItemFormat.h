@@ -33,3 +33,8 @@ QString ApplyItemFormat(const QString& format, const QString& text);
 // A number: passed as an integer to c, d, i, o, u, x and X, as a floating value to e, E, f, g
 // and G.
 QString ApplyItemFormat(const QString& format, double value);
+// What the editor shows for a numeric register's value: the format applied to value (the
+// register's maximum), unless a floating conversion makes that wider than its field (the
+// format's width, else fallbackWidth); then the widest run of nines, with the format's
+// decimals, that fits the field, so a float register's sample is not dozens of digits long.
+QString SampleItemValue(const QString& format, double value, int fallbackWidth);

@@ -159,7 +159,7 @@ QString ReportItem::SampleValueText() const
     }
     if (def->HasOptions())
         return OptionText(*def, 0);
-    return ApplyItemFormat(m_format, double(def->maximum));
+    return SampleItemValue(m_format, double(def->maximum), def->width);
 }
 
 QString ReportItem::RegisterName(RegisterId id, bool withInstance)

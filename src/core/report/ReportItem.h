@@ -80,7 +80,8 @@ public:
     void ComputeSampleText(bool reset);
     // A value item's sample with its format as it stands: the format applied to a row of N
     // letters as long as a text register's maximum, to the first option text, or to a numeric
-    // register's maximum. Empty when the register names nothing.
+    // register's maximum (nines that fit the format's field when a floating maximum would not,
+    // SampleItemValue). Empty when the register names nothing.
     QString SampleValueText() const;
     // The register name shown beside the item: "<none>", or the name followed by "(%d)" with
     // the instance when the register has instances (not for descriptions).

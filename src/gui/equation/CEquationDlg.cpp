@@ -37,6 +37,19 @@ bool TypedTargetNumber(int kind)
     return kind >= Equation::TempBool && kind <= Equation::UserFloat;
 }
 
+// Where a character of the separated expression stands in the text as typed: separating only
+// upper-cases the text and puts blanks around operators, so the two are walked side by side
+// and every character that has no partner in the typed text is an inserted blank.
+int TypedOffset(const QString& typed, const QString& separated, int at)
+{
+    int i = 0;
+    for (int j = 0; j < at && j < separated.size(); ++j) {
+        if (i < typed.size() && typed[i].toUpper() == separated[j])
+            ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 CEquationDlg::CEquationDlg(const CEquationDoc& doc, const CEquation* line, QWidget* parent)
@@ -72,6 +85,9 @@ CEquationDlg::CEquationDlg(const CEquationDoc& doc, const CEquation* line, QWidg
 
     connect(m_targets, &QComboBox::activated, this, &CEquationDlg::OnTargetChosen);
     connect(m_register, &QPushButton::clicked, this, &CEquationDlg::OnRegister);
+    // The status line follows the typing.
+    connect(m_expression, &QLineEdit::textChanged, this, [this] { CheckLine(); });
+    connect(m_number, &QLineEdit::textEdited, this, [this] { CheckLine(); });
     m_expression->installEventFilter(this);
     m_number->installEventFilter(this);
 
@@ -166,11 +182,20 @@ bool CEquationDlg::CheckLine()
     m_line.targetKind = m_targets->currentIndex();
     m_line.targetNumber = static_cast<int16_t>(m_number->text().toInt());
     m_line.disabled = m_disable->isChecked() ? 1 : 0;
-    QString expression = m_expression->text();
+    m_separated = m_expression->text();
     QString message;
-    const bool passed = m_line.Check(expression, m_doc, &message);
+    const bool passed = m_line.Check(m_separated, m_doc, &message);
     m_status->setText(message);
     return passed;
+}
+
+void CEquationDlg::ShowRefusedToken()
+{
+    if (m_line.refusedAt < 0)
+        return; // the line was refused for its target, not for a token
+    m_expression->setFocus();
+    m_expression->deselect();
+    m_expression->setCursorPosition(TypedOffset(m_expression->text(), m_separated, m_line.refusedAt));
 }
 
 bool CEquationDlg::eventFilter(QObject* watched, QEvent* event)
@@ -187,7 +212,9 @@ void CEquationDlg::accept()
         m_number->setFocus();
         return;
     }
-    if (!CheckLine())
+    if (!CheckLine()) {
+        ShowRefusedToken();
         return;
+    }
     QDialog::accept();
 }

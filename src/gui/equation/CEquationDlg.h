@@ -1,11 +1,12 @@
 // "Edit Equation Line": the target list and its number, the expression with a keypad and
 // register insertion through the register browser, the "Disable" check box and a status line
-// that shows the line text, or the check's message, whenever the expression or the number
-// field loses the focus and after every target or register choice.
+// that shows the line text, or the check's message, as the expression or the number is typed,
+// whenever either field loses the focus and after every target or register choice.
 //
 // The dialog works on a copy of the line; the caller copies Line() back only after OK. OK
 // runs the line check once more and keeps the dialog open, message in the status line, while
-// it fails. The field keeps the expression as typed; the check works on its separated form.
+// it fails, with the caret at the start of the token the check refused. The field keeps the
+// expression as typed; the check works on its separated form.
 #pragma once
 
 #include "CEquation.h"
@@ -54,9 +55,13 @@ private:
     // Reads the target, number and disabled flag into the working copy and runs the line
     // check; the status line shows the result. False when the check failed.
     bool CheckLine();
+    // After a refused OK: the caret goes to the refused token in the expression as typed.
+    void ShowRefusedToken();
 
     const CEquationDoc& m_doc;
     CEquation m_line;
+    // The expression as the last check separated it.
+    QString m_separated;
     QComboBox* m_targets = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_expression = nullptr;

@@ -15,10 +15,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace {
 
-constexpr int kFontPixels = 14;
+// Room beside the widest line number (a set holds at most 50 lines).
+const QString kWidestNumber = QStringLiteral("99");
+constexpr int kMarginPadding = 6;
 
 } // namespace
 
@@ -36,10 +39,20 @@ CEquationView::CEquationView(CEquationDoc& doc, UserInterface& ui, QWidget* pare
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setUniformItemSizes(true);
-    QFont font(QStringLiteral("System"));
-    font.setPixelSize(kFontPixels);
+    // The face is chosen here, its size is the application's, so the list grows with the
+    // desktop's font.
+    QFont font;
+    font.setFamilies({QStringLiteral("System")});
     font.setWeight(QFont::Normal);
     setFont(font);
+    m_lineNumbers = new QWidget(this);
+    m_lineNumbers->setObjectName(QStringLiteral("lineNumbers"));
+    m_lineNumbers->installEventFilter(this);
+    PlaceLineNumbers();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_lineNumbers, qOverload<>(&QWidget::update));
+    connect(model(), &QAbstractItemModel::rowsInserted, m_lineNumbers, qOverload<>(&QWidget::update));
+    connect(model(), &QAbstractItemModel::rowsRemoved, m_lineNumbers, qOverload<>(&QWidget::update));
+    connect(model(), &QAbstractItemModel::modelReset, m_lineNumbers, qOverload<>(&QWidget::update));
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { EditLine(); });
     OnUpdate();
 }
@@ -230,4 +243,52 @@ void CEquationView::showEvent(QShowEvent* event)
         m_ui.SetStatusText(CDocFrame::kPortPane, QString());
     }
     QListWidget::showEvent(event);
+}
+
+int CEquationView::LineNumberWidth() const
+{
+    return fontMetrics().horizontalAdvance(kWidestNumber) + 2 * kMarginPadding;
+}
+
+void CEquationView::PlaceLineNumbers()
+{
+    if (!m_lineNumbers)
+        return; // the font is set before the margin is made
+    setViewportMargins(LineNumberWidth(), 0, 0, 0);
+    const QRect area = viewport()->geometry();
+    m_lineNumbers->setGeometry(area.left() - LineNumberWidth(), area.top(), LineNumberWidth(), area.height());
+    m_lineNumbers->update();
+}
+
+void CEquationView::resizeEvent(QResizeEvent* event)
+{
+    QListWidget::resizeEvent(event);
+    PlaceLineNumbers();
+}
+
+void CEquationView::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        PlaceLineNumbers();
+}
+
+bool CEquationView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_lineNumbers || event->type() != QEvent::Paint)
+        return QListWidget::eventFilter(watched, event);
+    // Each row's number (from 1) beside it, right-aligned, in the disabled text colour.
+    QPainter painter(m_lineNumbers);
+    painter.fillRect(m_lineNumbers->rect(), palette().color(QPalette::Window));
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const int offset = viewport()->geometry().top() - m_lineNumbers->geometry().top();
+    for (int row = 0; row < count(); ++row) {
+        const QRect rowRect = visualItemRect(item(row)).translated(0, offset);
+        if (rowRect.bottom() < 0 || rowRect.top() > m_lineNumbers->height())
+            continue;
+        painter.drawText(QRect(0, rowRect.top(), m_lineNumbers->width() - kMarginPadding, rowRect.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(row + 1));
+    }
+    return true;
 }

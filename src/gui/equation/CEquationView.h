@@ -4,6 +4,9 @@
 // row: edit, insert new, delete, cut, copy, paste, move up and down; each change goes to the
 // document and marks it modified. Insert and Paste refuse a 51st line.
 //
+// A margin at the left shows each row's line number (from 1), in the list's font, which is the
+// application's.
+//
 // The clipboard carries a line in the format "QuarrantEquationItem" (as the Windows clipboard
 // names it); the block is meaningful only inside this program.
 #pragma once
@@ -47,6 +50,10 @@ public:
     void MoveUp() { Move(-1); }
     void MoveDown() { Move(+1); }
 
+    // The line-number margin and its width.
+    QWidget* LineNumbers() const { return m_lineNumbers; }
+    int LineNumberWidth() const;
+
     // Draws the printout on an initialised printer; false when painting failed.
     bool PrintOn(QPrinter& printer, const QString& title, const QDateTime& printedAt = QDateTime::currentDateTime());
 
@@ -57,6 +64,10 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Paints the line-number margin.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QListWidgetItem* MakeRow(CEquation& line);
@@ -69,8 +80,11 @@ private:
     void CopyToClipboard(const CEquation& line);
     void Move(int delta);
     void MarkModified();
+    // Sets the viewport's left margin and lays the line numbers in it.
+    void PlaceLineNumbers();
 
     CEquationDoc& m_doc;
     UserInterface& m_ui;
     bool m_shown = false;
+    QWidget* m_lineNumbers = nullptr;
 };

@@ -23,6 +23,18 @@ namespace {
 
 const QString kUnexpectedFormat = QStringLiteral("Unexpected file format.");
 
+// The name under which the settings keep the geometry of a type's windows.
+QString GeometryNameOf(int typeId)
+{
+    switch (typeId) {
+    case DocumentTypes::kReport: return QStringLiteral("ReportFrame");
+    case DocumentTypes::kEquationSet: return QStringLiteral("EquationFrame");
+    case DocumentTypes::kTranslation: return QStringLiteral("TranslationFrame");
+    case DocumentTypes::kDisplay: return QStringLiteral("DisplayFrame");
+    default: return QStringLiteral("DefinitionFrame%1").arg(typeId);
+    }
+}
+
 } // namespace
 
 CDefinitionFrame::CDefinitionFrame(FrameHost& host, int typeId)
@@ -55,6 +67,10 @@ CDefinitionFrame::CDefinitionFrame(FrameHost& host, int typeId)
                              UserInterface::Buttons::Ok, UserInterface::Icon::Error);
     });
     resize(640, 480);
+    SetGeometryName(GeometryNameOf(typeId));
+    // No device link, no lock keys: only the report and display editors fill a pane (the
+    // position of the focused item).
+    DropEmptyPanes(typeId == DocumentTypes::kReport || typeId == DocumentTypes::kDisplay);
 }
 
 CDefinitionFrame::~CDefinitionFrame() = default;

@@ -8,7 +8,9 @@
 // Invariants: a file is replaced only by a complete new content (SaveDocumentFile); a file whose
 // header does not carry the type's magic is refused with "Unexpected file format." before the
 // subclass sees it. Closing asks to save a modified document first; refusing keeps the frame.
-// The state and port panes stay empty (a definition document has no device link).
+// A definition document has no device link: its frame shows no port, CAP or NUM pane, and a
+// state pane only where the view writes its position there (report and display editors). The
+// settings keep the geometry of each type's window.
 #pragma once
 
 #include "frame/CDocFrame.h"

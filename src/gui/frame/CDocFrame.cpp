@@ -6,6 +6,7 @@
 #include "frame/FrameHost.h"
 #include "frame/LockKeyState.h"
 #include "frame/ToolbarIcons.h"
+#include "frame/WindowGeometry.h"
 
 #include "UserInterface.h"
 
@@ -229,6 +230,29 @@ void CDocFrame::CreateToolBar()
             m_toolBar->addSeparator();
         else if (QAction* a = Command(id))
             m_toolBar->addAction(a);
+    }
+}
+
+bool CDocFrame::RestoreSavedGeometry()
+{
+    return !m_geometryName.isEmpty() && WindowGeometry::Restore(*this, m_geometryName);
+}
+
+void CDocFrame::hideEvent(QHideEvent* event)
+{
+    if (!m_geometryName.isEmpty())
+        WindowGeometry::Save(*this, m_geometryName);
+    QMainWindow::hideEvent(event);
+}
+
+void CDocFrame::DropEmptyPanes(bool keepStatePane)
+{
+    QList<QLabel*> panes{m_capPane, m_numPane, m_portPane};
+    if (!keepStatePane)
+        panes << m_statePane;
+    for (QLabel* pane : panes) {
+        statusBar()->removeWidget(pane);
+        pane->hide();
     }
 }
 

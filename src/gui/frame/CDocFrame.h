@@ -44,6 +44,12 @@ public:
     // Runs the idle update at once: connection indicator and command states.
     void UpdateIdle();
 
+    // The kind of window whose geometry the settings keep (WindowGeometry); empty: not kept.
+    QString GeometryName() const { return m_geometryName; }
+    // Applies the geometry saved for the frame's kind before it is first shown; false when
+    // none was saved (or the frame's kind keeps none).
+    bool RestoreSavedGeometry();
+
     // The program hosting the frame: the application commands and the frame bookkeeping.
     FrameHost& Host() const { return m_host; }
     // The user interface the frame's application commands use (ConnectApplicationCommands);
@@ -79,6 +85,13 @@ protected:
     virtual void UpdateCommands() {}
 
     void changeEvent(QEvent* event) override;
+    // Keeps the geometry of a frame whose kind has a name.
+    void hideEvent(QHideEvent* event) override;
+    void SetGeometryName(const QString& name) { m_geometryName = name; }
+    // Takes the panes that a definition document's frame never fills out of its status bar:
+    // CAP, NUM and the port pane, and the state pane too unless the view shows its position
+    // there. Texts set on a dropped pane are kept but not shown.
+    void DropEmptyPanes(bool keepStatePane);
 
     QToolBar* m_toolBar = nullptr;
 
@@ -95,6 +108,7 @@ private:
     QLabel* m_capPane = nullptr;
     QLabel* m_numPane = nullptr;
     QMap<int, QAction*> m_commands;
+    QString m_geometryName;
     bool m_hasDocumentCommands = false;
     UserInterface* m_commandUi = nullptr;
     QTimer m_idle;

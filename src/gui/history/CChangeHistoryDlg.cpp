@@ -3,6 +3,7 @@
 
 #include "frame/CConfigurationFrame.h"
 #include "frame/FrameHost.h"
+#include "frame/WindowGeometry.h"
 #include "history/ChangeHistoryFilter.h"
 #include "history/ChangeHistoryModel.h"
 
@@ -25,6 +26,7 @@
 namespace {
 
 const QString kAllDevices = QStringLiteral("All devices");
+const QString kGeometryName = QStringLiteral("ChangeHistory");
 
 } // namespace
 
@@ -39,7 +41,9 @@ CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CConfigurationFrame& owner)
     if (!dialog) {
         dialog = new CChangeHistoryDlg(owner);
         dialog->Refresh();
-        dialog->FitFirstColumns();
+        if (!WindowGeometry::Restore(*dialog, kGeometryName))
+            dialog->FitFirstColumns();
+        WindowGeometry::FitOnScreen(*dialog);
         // The frame's own device first, when the history knows it.
         const int own = dialog->m_device->findText(BackupStore::DeviceText(owner.Document()));
         if (own > 0)
@@ -55,7 +59,16 @@ CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CConfigurationFrame& owner)
 
 void CChangeHistoryDlg::CloseFor(CConfigurationFrame& owner)
 {
-    delete FindFor(owner);
+    if (CChangeHistoryDlg* dialog = FindFor(owner)) {
+        dialog->hide(); // its geometry is kept
+        delete dialog;
+    }
+}
+
+void CChangeHistoryDlg::hideEvent(QHideEvent* event)
+{
+    WindowGeometry::Save(*this, kGeometryName);
+    QDialog::hideEvent(event);
 }
 
 CChangeHistoryDlg::CChangeHistoryDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)

@@ -6,6 +6,7 @@
 // again. The window never changes the history.
 //
 // Ownership: a configuration frame has at most one such window, a child window of the frame.
+// It opens where it was last closed (the settings keep its geometry), inside the screen.
 #pragma once
 
 #include <QDialog>
@@ -39,6 +40,10 @@ public:
     QComboBox* DeviceBox() const { return m_device; }
     QLineEdit* TextBox() const { return m_text; }
     QPushButton* OpenBackupButton() const { return m_open; }
+
+protected:
+    // Keeps the window's geometry for the next opening.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     explicit CChangeHistoryDlg(CConfigurationFrame& owner);

@@ -3,6 +3,7 @@
 
 #include "frame/CConfigurationFrame.h"
 #include "frame/FrameHost.h"
+#include "frame/WindowGeometry.h"
 #include "history/DeviceComparisonModel.h"
 
 #include "history/BackupStore.h"
@@ -18,10 +19,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kGeometryName = QStringLiteral("CompareWithDevice");
 
 // What a write did, for the message box after it.
 QString WriteSummary(const SelectiveWrite::Result& r)
@@ -60,6 +64,11 @@ CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CConfigurationFrame& owner)
             delete dialog;
         return nullptr;
     }
+    if (made) {
+        if (!WindowGeometry::Restore(*dialog, kGeometryName))
+            dialog->FitColumns();
+        WindowGeometry::FitOnScreen(*dialog);
+    }
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -75,7 +84,28 @@ void CCompareDeviceDlg::UpdateFor(const CConfigurationFrame& owner)
 
 void CCompareDeviceDlg::CloseFor(CConfigurationFrame& owner)
 {
-    delete FindFor(owner);
+    if (CCompareDeviceDlg* dialog = FindFor(owner)) {
+        dialog->hide(); // its geometry is kept
+        delete dialog;
+    }
+}
+
+void CCompareDeviceDlg::hideEvent(QHideEvent* event)
+{
+    WindowGeometry::Save(*this, kGeometryName);
+    QDialog::hideEvent(event);
+}
+
+void CCompareDeviceDlg::FitColumns()
+{
+    // Every column at the width of its content, when the screen has room for them.
+    int needed = 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < DeviceComparisonModel::ColumnCount; ++c)
+        needed += m_table->columnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    needed += margins.left() + margins.right();
+    if (needed > width())
+        resize(needed, height());
 }
 
 CCompareDeviceDlg::CCompareDeviceDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
@@ -91,6 +121,13 @@ CCompareDeviceDlg::CCompareDeviceDlg(CConfigurationFrame& owner) : QDialog(&owne
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Shown instead of an empty table.
+    m_same = new QLabel(QStringLiteral("No differences: the file and the device hold the same values."), this);
+    m_same->setAlignment(Qt::AlignCenter);
+    m_same->setFrameShape(QFrame::StyledPanel);
+    m_same->setAutoFillBackground(true);
+    m_same->setBackgroundRole(QPalette::Base);
+    m_same->hide();
     m_count = new QLabel(this);
 
     auto* tickAll = new QPushButton(QStringLiteral("Tick &All"), this);
@@ -113,6 +150,7 @@ CCompareDeviceDlg::CCompareDeviceDlg(CConfigurationFrame& owner) : QDialog(&owne
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_same, 1);
     layout->addLayout(ticks);
     layout->addLayout(actions);
     resize(860, 420);
@@ -172,6 +210,9 @@ void CCompareDeviceDlg::Rebuild()
     m_rows.Build(doc, *m_device, m_backup.get());
     m_model->Reset();
     m_table->resizeColumnsToContents();
+    const bool same = m_rows.Count() == 0;
+    m_table->setVisible(!same);
+    m_same->setVisible(same);
     m_heading->setText(QStringLiteral("File: %1    Device: %2    Last backup: %3")
                            .arg(doc.title, BackupStore::DeviceText(doc),
                                 m_backupPath.isEmpty() ? QStringLiteral("none") : QFileInfo(m_backupPath).fileName()));

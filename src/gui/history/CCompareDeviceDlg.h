@@ -8,7 +8,9 @@
 //                              did not take; the ticked codes are read again afterwards
 //   "Take ticked from device"  the device's values and levels of the ticked codes into the
 //                              file's document (marked modified; nothing is sent)
-// and "Read Device Again" to start over.
+// and "Read Device Again" to start over. While nothing differs a note says so in place of the
+// table. The window opens where it was last closed (the settings keep its geometry), or as
+// wide as its columns the first time, always inside the screen.
 //
 // Ownership: a configuration frame has at most one such window; it is a child window of the
 // frame and closed by the frame before its document and connection go (CloseFor).
@@ -53,12 +55,20 @@ public:
     QPushButton* TakeButton() const { return m_take; }
     // The backup the "Last Backup" column shows, empty when the device has none.
     QString BackupPath() const { return m_backupPath; }
+    // The note shown instead of the table while nothing differs.
+    QLabel* NoDifferencesNote() const { return m_same; }
+
+protected:
+    // Keeps the window's geometry for the next opening.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     explicit CCompareDeviceDlg(CConfigurationFrame& owner);
     void LoadLatestBackup(const QString& path);
     void Rebuild();
     void UpdateButtons();
+    // Widens the window, when it first opens, so every column shows at its content's width.
+    void FitColumns();
 
     CConfigurationFrame& m_owner;
     std::unique_ptr<CquillTrakDoc> m_device;
@@ -67,6 +77,7 @@ private:
     DeviceComparisonRows m_rows;
     DeviceComparisonModel* m_model = nullptr;
     QLabel* m_heading = nullptr;
+    QLabel* m_same = nullptr;
     QLabel* m_count = nullptr;
     QTableView* m_table = nullptr;
     QPushButton* m_write = nullptr;

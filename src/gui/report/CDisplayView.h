@@ -5,7 +5,8 @@
 // where the system lacks them, see CDeviceFont): the window's left edge is at the item's
 // column, its bottom at the bottom of its line, as high as the item's font and as wide as its
 // text in that font's cells, 2 pixels wider on every side. Normal items are grey text on green,
-// reverse-video items green text on grey, as on the device.
+// reverse-video items green text on grey, as on the device. The screen's cells and its edge are
+// drawn as the report view draws a page.
 //
 // On its first update (and after a read from the device) the view takes exactly the screen's
 // size and fixes the size of its frame around it.
@@ -33,6 +34,8 @@ protected:
     std::unique_ptr<CReportItemDlg> MakeItemDialog(const ReportItem& item) override;
     void StyleButton(CReportItemButton& button, const ReportItem& item) override;
     void MeasureCell() override;
+    // The display is one frame.
+    int LinesPerFrame() const override { return 0; }
 
 private:
     // Takes the screen's size and fixes the frame around it.

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -416,13 +417,62 @@ void CReportView::resizeEvent(QResizeEvent* event)
     UpdateScrollRange();
 }
 
-void CReportView::paintEvent(QPaintEvent*)
+void CReportView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     // The grid on the page colour, the area beyond it darker.
     const QRect grid(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), GridPixels());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Mid));
     painter.fillRect(grid, palette().color(QPalette::Base));
+    DrawCells(painter, grid, event->rect());
+}
+
+int CReportView::LinesPerFrame() const
+{
+    return m_doc.LinesPerPage();
+}
+
+void CReportView::DrawCells(QPainter& painter, const QRect& grid, const QRect& exposed) const
+{
+    if (m_cell.width() < 1 || m_cell.height() < 1)
+        return;
+    const QRect visible = grid & exposed;
+    if (visible.isEmpty())
+        return;
+    // A light line between the character cells, barely darker than the page.
+    const QColor page = palette().color(QPalette::Base);
+    const QColor ink = palette().color(QPalette::Text);
+    auto mix = [&page, &ink](int percent) {
+        return QColor((page.red() * (100 - percent) + ink.red() * percent) / 100,
+                      (page.green() * (100 - percent) + ink.green() * percent) / 100,
+                      (page.blue() * (100 - percent) + ink.blue() * percent) / 100);
+    };
+    painter.setPen(QPen(mix(8), 0));
+    const int firstColumn = (visible.left() - grid.left()) / m_cell.width();
+    const int lastColumn = qMin(m_doc.GridWidth(), (visible.right() - grid.left()) / m_cell.width() + 1);
+    for (int column = qMax(1, firstColumn); column <= lastColumn && column < m_doc.GridWidth(); ++column) {
+        const int x = grid.left() + column * m_cell.width();
+        painter.drawLine(x, visible.top(), x, visible.bottom());
+    }
+    const int firstLine = (visible.top() - grid.top()) / m_cell.height();
+    const int lastLine = qMin(m_doc.GridHeight(), (visible.bottom() - grid.top()) / m_cell.height() + 1);
+    const int perFrame = LinesPerFrame();
+    for (int line = qMax(1, firstLine); line <= lastLine && line < m_doc.GridHeight(); ++line) {
+        if (perFrame > 0 && line % perFrame == 0)
+            continue; // a page's edge, drawn below
+        const int y = grid.top() + line * m_cell.height();
+        painter.drawLine(visible.left(), y, visible.right(), y);
+    }
+    // The frame of every page (of the display for a display definition).
+    painter.setPen(QPen(mix(45), 0));
+    painter.setBrush(Qt::NoBrush);
+    const int frames = perFrame > 0 ? qMax(1, (m_doc.GridHeight() + perFrame - 1) / perFrame) : 1;
+    const int frameHeight = (perFrame > 0 ? perFrame : m_doc.GridHeight()) * m_cell.height();
+    for (int f = 0; f < frames; ++f) {
+        const QRect frame(grid.left(), grid.top() + f * frameHeight, grid.width(), qMin(frameHeight, grid.height() - f * frameHeight));
+        if (frame.intersects(exposed))
+            painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
 }
 
 void CReportView::focusInEvent(QFocusEvent* event)

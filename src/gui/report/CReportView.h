@@ -1,7 +1,8 @@
 // The report editor: the report's character grid in a scrolling area, every item an
 // owner-drawn button (CReportItemButton) at its line and column, in the editor font of the
 // document's character set. The cell is the size of the letter "M" in that font; the scroll
-// range is the grid.
+// range is the grid. The view draws a light line between the cells and a frame round every
+// page, so a new report is not a blank canvas.
 //
 // The view inserts, edits (item dialog), deletes, cuts, copies and pastes items, moves them by
 // drag and drop (copy with Ctrl), and shows the focused item's position in the frame's
@@ -28,6 +29,7 @@ class CReportItemButton;
 class CReportItemDlg;
 class QMenu;
 class QMimeData;
+class QPainter;
 class ReportItem;
 class UserInterface;
 
@@ -108,6 +110,10 @@ protected:
     // A font of a face with every other attribute the view's own (size included), so what is
     // measured is what is drawn.
     QFont FaceFont(const QString& face) const;
+    // Lines of one framed page (0: the whole grid is one frame).
+    virtual int LinesPerFrame() const;
+    // The cell lines and page frames of the grid (at its scrolled place) inside exposed.
+    void DrawCells(QPainter& painter, const QRect& grid, const QRect& exposed) const;
 
     // Recreates the item windows at their cells (a full update) or places one.
     void SyncButtons();

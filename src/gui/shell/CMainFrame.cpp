@@ -313,7 +313,11 @@ void CMainFrame::RestoreLayout()
             size = size.boundedTo(s->availableSize() * 9 / 10);
         resize(size);
     }
-    m_splitter->restoreState(settings.value(kSplitterKey).toByteArray());
+    // The user's split comes back; the first time the tree is as wide as its longest name.
+    if (!m_splitter->restoreState(settings.value(kSplitterKey).toByteArray())) {
+        const int tree = m_tree->FittingWidth();
+        m_splitter->setSizes({tree, qMax(400, width() - tree)});
+    }
 }
 
 void CMainFrame::SaveLayout() const

@@ -5,6 +5,7 @@
 #include "frame/CDefinitionFrame.h"
 #include "frame/CHelp.h"
 #include "frame/DocumentTypes.h"
+#include "frame/WindowGeometry.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CAppOptionsDlg.h"
 #include "shell/CDeviceFont.h"
@@ -33,6 +34,16 @@
 namespace {
 
 const QString kRecentGroup = QStringLiteral("Recent File List");
+
+// Whether another visible window has its corner where window is about to open.
+bool PlaceTaken(const QWidget& window)
+{
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible() && other->pos() == window.pos())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -186,8 +197,13 @@ UserInterface& CquillTrakApp::MessageUi()
 
 void CquillTrakApp::ShowFrame(CDocFrame* frame, UserInterface& ui)
 {
-    if (m_mainFrame && m_mainFrame != frame && m_mainFrame->isVisible())
+    // A kind of window opened before comes back where the user left it, unless another window
+    // already stands exactly there; any other window cascades after the main window. Either
+    // way the window opens inside the screen's free area.
+    const bool restored = frame->RestoreSavedGeometry();
+    if (m_mainFrame && m_mainFrame != frame && m_mainFrame->isVisible() && (!restored || PlaceTaken(*frame)))
         CascadeAfter(*frame, *m_mainFrame);
+    WindowGeometry::FitOnScreen(*frame);
     frame->show();
     SetMainFrame(frame);
     // The update check starts disabled when the first window appears; a request that arrives

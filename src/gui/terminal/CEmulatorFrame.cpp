@@ -5,6 +5,7 @@
 #include "frame/CConfigurationFrame.h"
 #include "frame/CHelp.h"
 #include "frame/FrameHost.h"
+#include "frame/WindowGeometry.h"
 #include "terminal/CEmulatorView.h"
 
 #include "CquillTrakDoc.h"
@@ -64,6 +65,8 @@ CEmulatorFrame* CEmulatorFrame::OpenFor(CConfigurationFrame& owner)
         return existing;
     }
     auto* frame = new CEmulatorFrame(owner.Host(), owner);
+    frame->RestoreSavedGeometry();
+    WindowGeometry::FitOnScreen(*frame);
     frame->show();
     frame->m_view->OnInitialUpdate();
     frame->activateWindow();
@@ -103,6 +106,7 @@ CEmulatorFrame::CEmulatorFrame(FrameHost& host, CConfigurationFrame& owner)
     setWindowIcon(QIcon::fromTheme(QStringLiteral("utilities-terminal"), style()->standardIcon(QStyle::SP_ComputerIcon)));
     UpdateTitle();
     resize(640, 420);
+    SetGeometryName(QStringLiteral("Terminal"));
 
     // A macro line waits while a device operation of the configuration frame (Read All, a
     // log, an upgrade ...) is between its exchanges, so their commands never interleave.

@@ -69,7 +69,11 @@ CEmulatorView::CEmulatorView(DeviceConnection& connection, UserInterface& ui, QW
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The echo lines are laid out in columns.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // A fixed-pitch face at the application font's size, which it follows.
+    QFont fixed;
+    fixed.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
     m_input->setFont(fixed);
     m_output->setFont(fixed);
 

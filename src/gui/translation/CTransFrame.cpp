@@ -4,6 +4,7 @@
 #include "dialogs/CProgressDlg.h"
 #include "frame/CConfigurationFrame.h"
 #include "frame/FrameHost.h"
+#include "translation/CTransModel.h"
 #include "translation/CTransOptions.h"
 #include "translation/CTransView.h"
 
@@ -14,10 +15,13 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -26,7 +30,10 @@ CTransFrame::CTransFrame(FrameHost& host)
     : CDefinitionFrame(host, DocumentTypes::kTranslation)
 {
     m_view = new CTransView(m_doc, Ui(), this);
-    m_view->SetModifiedCallback([this] { UpdateTitle(); });
+    m_view->SetModifiedCallback([this] {
+        UpdateTitle();
+        UpdateCounter();
+    });
     SetView(m_view, CTransView::kHelpContext);
 
     auto command = [this](int id, const QString& text, auto handler) {
@@ -41,6 +48,26 @@ CTransFrame::CTransFrame(FrameHost& host)
     edit->addAction(command(kReadCommand, QStringLiteral("&Read all translation entries from Corvantix.net"),
                             [this] { OnRead(); }));
     edit->addAction(command(kDumpCommand, QStringLiteral("&Dump translated text to Corvantix.net"), [this] { OnDump(); }));
+    // Working through the untranslated texts.
+    edit->addSeparator();
+    auto* next = new QAction(QStringLiteral("&Next Untranslated"), this);
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, this, [this] { GoToUntranslated(true); });
+    auto* previous = new QAction(QStringLiteral("Pre&vious Untranslated"), this);
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(previous, &QAction::triggered, this, [this] { GoToUntranslated(false); });
+    m_untranslatedOnly = new QAction(QStringLiteral("&Untranslated Only"), this);
+    m_untranslatedOnly->setCheckable(true);
+    connect(m_untranslatedOnly, &QAction::toggled, this, [this](bool on) { m_view->SetUntranslatedOnly(on); });
+    for (QAction* a : {next, previous, m_untranslatedOnly}) {
+        addAction(a);
+        edit->addAction(a);
+    }
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("translatedCounter"));
+    statusBar()->addPermanentWidget(m_counter);
+    UpdateCounter();
+
     QMenu* options = AddMenu(QStringLiteral("&Options"));
     options->addAction(command(kGeneralOptionsCommand, QStringLiteral("General..."), [this] { Host().OnGeneralOptions(this); }));
     options->addAction(command(kOptionsCommand, QStringLiteral("&Options for this Translation.."), [this] { OnOptions(); }));
@@ -71,9 +98,27 @@ bool CTransFrame::SaveDocument(QByteArray* bytes, QString*)
     return true;
 }
 
+void CTransFrame::UpdateCounter()
+{
+    m_counter->setText(QStringLiteral("%1 of %2 translated").arg(m_view->Model()->TranslatedCount()).arg(CTranslation::kShownCount));
+}
+
+void CTransFrame::GoToUntranslated(bool forward)
+{
+    if (!m_view->GoToUntranslated(forward))
+        SetPaneText(kMessagePane, forward ? QStringLiteral("No untranslated text after this one.")
+                                          : QStringLiteral("No untranslated text before this one."));
+}
+
 void CTransFrame::UpdateCommands()
 {
     CDefinitionFrame::UpdateCommands();
+    UpdateCounter();
+    // The filter can be turned off by the view (a find landing on a hidden row).
+    if (m_untranslatedOnly->isChecked() != m_view->UntranslatedOnly()) {
+        const QSignalBlocker block(m_untranslatedOnly);
+        m_untranslatedOnly->setChecked(m_view->UntranslatedOnly());
+    }
     const bool device = HasConfigurationDocument();
     Command(kReadCommand)->setEnabled(device);
     Command(kDumpCommand)->setEnabled(device);

@@ -1,7 +1,8 @@
 // The window of a translation document: the translation list (CTransView) in the frame of
-// every definition document, with Edit ("&Find...", Read, Dump) and Options ("General...",
-// "&Options for this Translation..") menus, and the printout of literal and translation side by
-// side.
+// every definition document, with Edit ("&Find...", Read, Dump, Next and Previous Untranslated
+// on F3 and Shift+F3, Untranslated Only) and Options ("General...", "&Options for this
+// Translation..") menus, a status pane counting the translated texts ("N of 1581 translated"),
+// and the printout of literal and translation side by side.
 //
 // Invariants: the frame owns its CTranslation; Read fills a new document that is shown only
 // once the whole image arrived and passed its checks. A document upgraded from an older file
@@ -13,6 +14,8 @@
 #include "CTranslation.h"
 
 class CTransView;
+class QAction;
+class QLabel;
 
 class CTransFrame : public CDefinitionFrame {
     Q_OBJECT
@@ -37,6 +40,13 @@ public:
     // Takes the texts of a read image into this (new) document: refills and marks it modified.
     void TakeRead(const CTranslation& read);
 
+    // Next or Previous Untranslated; the message pane says so when there is none that way.
+    void GoToUntranslated(bool forward);
+    // The "Untranslated Only" command and the counter pane.
+    QAction* UntranslatedOnlyCommand() const { return m_untranslatedOnly; }
+    QLabel* Counter() const { return m_counter; }
+    void UpdateCounter();
+
 protected:
     void OnNewDocument() override;
     bool LoadDocument(const QByteArray& bytes, QString* error) override;
@@ -55,4 +65,6 @@ private:
 
     CTranslation m_doc;
     CTransView* m_view = nullptr;
+    QAction* m_untranslatedOnly = nullptr;
+    QLabel* m_counter = nullptr;
 };

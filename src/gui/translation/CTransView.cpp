@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSortFilterProxyModel>
 
 namespace {
 
@@ -32,17 +33,22 @@ CTransView::CTransView(CTranslation& doc, UserInterface& ui, QWidget* parent)
     , m_doc(doc)
     , m_ui(ui)
     , m_model(new CTransModel(doc, this))
+    , m_filter(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("CTransView"));
     setProperty("helpContext", kHelpContext);
-    setModel(m_model);
+    m_filter->setSourceModel(m_model);
+    m_filter->setFilterKeyColumn(1);
+    m_filter->setFilterRole(CTransModel::kUntranslatedRole);
+    setModel(m_filter);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setShowGrid(false);
     setWordWrap(false);
-    verticalHeader()->hide();
+    setTextElideMode(Qt::ElideMiddle);
+    verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
@@ -53,7 +59,8 @@ CTransView::CTransView(CTranslation& doc, UserInterface& ui, QWidget* parent)
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { EditRow(index.row()); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { EditRow(m_filter->mapToSource(index).row()); });
 }
 
 CTransView::~CTransView()
@@ -72,7 +79,10 @@ QString CTransView::FaceName(int32_t charset)
 
 void CTransView::ApplyCharsetFont()
 {
-    setFont(QFont(FaceName(m_doc.Charset())));
+    // Only the face is the character set's: the size is the application font's.
+    QFont face;
+    face.setFamilies({FaceName(m_doc.Charset())});
+    setFont(face);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
@@ -80,8 +90,58 @@ void CTransView::Fill()
 {
     ApplyCharsetFont();
     m_model->Fill();
-    setColumnWidth(0, kColumnWidth);
-    setColumnWidth(1, kColumnWidth);
+    // A larger font widens the columns with it.
+    const int width = qMax(kColumnWidth, 36 * fontMetrics().averageCharWidth());
+    setColumnWidth(0, width);
+    setColumnWidth(1, width);
+}
+
+int CTransView::CurrentLiteral() const
+{
+    const QModelIndex current = m_filter->mapToSource(currentIndex());
+    return current.isValid() ? current.row() : -1;
+}
+
+void CTransView::SelectLiteral(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    QModelIndex index = m_filter->mapFromSource(m_model->index(row, 0));
+    if (!index.isValid()) {
+        SetUntranslatedOnly(false);
+        index = m_filter->mapFromSource(m_model->index(row, 0));
+    }
+    scrollTo(index);
+    setCurrentIndex(index);
+    selectRow(index.row());
+}
+
+void CTransView::SetUntranslatedOnly(bool on)
+{
+    const int current = CurrentLiteral();
+    m_untranslatedOnly = on;
+    m_filter->setFilterFixedString(on ? QStringLiteral("1") : QString());
+    // The row that was current stays current while it is shown.
+    const QModelIndex index = m_filter->mapFromSource(m_model->index(current, 0));
+    if (index.isValid()) {
+        scrollTo(index);
+        setCurrentIndex(index);
+        selectRow(index.row());
+    }
+}
+
+bool CTransView::GoToUntranslated(bool forward)
+{
+    const int step = forward ? 1 : -1;
+    const int from = CurrentLiteral();
+    for (int row = from < 0 ? (forward ? 0 : m_model->rowCount() - 1) : from + step; row >= 0 && row < m_model->rowCount();
+         row += step) {
+        if (!m_model->IsTranslated(row)) {
+            SelectLiteral(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CTransView::Refill()
@@ -131,9 +191,8 @@ void CTransView::OnFindRequest(int request)
     case CFindDialog::FindFromCursor: kind = TranslationSearch::Kind::FromCursor; break;
     default: return; // the dialog closing
     }
-    const TranslationSearch::Outcome found =
-        m_search.Request(m_doc, kind, m_find->SearchText(), m_find->IgnoreCase(), m_find->Direction() == 0,
-                         currentIndex().isValid() ? currentIndex().row() : -1, m_ui);
+    const TranslationSearch::Outcome found = m_search.Request(m_doc, kind, m_find->SearchText(), m_find->IgnoreCase(),
+                                                              m_find->Direction() == 0, CurrentLiteral(), m_ui);
     if (found.filled) {
         Refill();
         if (m_modified)
@@ -142,16 +201,13 @@ void CTransView::OnFindRequest(int request)
     }
     if (found.row < 0)
         return;
-    const QModelIndex index = m_model->index(found.row, 0);
-    scrollTo(index);
-    setCurrentIndex(index);
-    selectRow(found.row);
+    SelectLiteral(found.row);
 }
 
 void CTransView::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        EditRow(currentIndex().row());
+        EditRow(CurrentLiteral());
         return;
     }
     QTableView::keyPressEvent(event);

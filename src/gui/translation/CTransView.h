@@ -1,11 +1,15 @@
-// The list of a translation window: two columns of 280 pixels, "Original" and "Translation",
-// one row per literal, single full-row selection that stays visible without focus, headers
-// that do not sort, all in the font of the document's character set. Enter or a double click
+// The list of a translation window: the literal number as row header, two columns of 280
+// pixels (wider with a large font), "Original" and "Translation", one row per literal, single
+// full-row selection that stays visible without focus, headers that do not sort, all in the
+// face of the document's character set at the application font's size. An original too long
+// for its column is elided in the middle (its tool tip holds it whole). Enter or a double click
 // edits a row with CTextEditDlg; "&Find..." opens the modeless find dialog once, whose
-// requests run the find rules of TranslationSearch.
+// requests run the find rules of TranslationSearch. The list can show the untranslated rows
+// only, and moves to the next or previous untranslated row.
 //
 // Invariants: the view changes the document only through an accepted edit or the fill
-// command, and reports each change through the modified callback.
+// command, and reports each change through the modified callback. Rows are always named by
+// their literal number; the filter maps them to what is shown.
 #pragma once
 
 #include "TranslationSearch.h"
@@ -16,6 +20,7 @@
 
 class CFindDialog;
 class CTransModel;
+class QSortFilterProxyModel;
 class CTranslation;
 class UserInterface;
 
@@ -50,6 +55,18 @@ public:
 
     CTransModel* Model() const { return m_model; }
 
+    // The literal number of the current row, -1 when there is none.
+    int CurrentLiteral() const;
+    // Makes a literal's row current and selected and scrolls to it; the filter is turned off
+    // first when it hides that row.
+    void SelectLiteral(int row);
+    // Shows only the rows without a translation, or every row again.
+    void SetUntranslatedOnly(bool on);
+    bool UntranslatedOnly() const { return m_untranslatedOnly; }
+    // Moves to the next (forward) or previous untranslated row from the current one; false
+    // when there is none that way.
+    bool GoToUntranslated(bool forward);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -57,6 +74,8 @@ private:
     CTranslation& m_doc;
     UserInterface& m_ui;
     CTransModel* m_model = nullptr;
+    QSortFilterProxyModel* m_filter = nullptr;
+    bool m_untranslatedOnly = false;
     QPointer<CFindDialog> m_find;
     TranslationSearch m_search;
     std::function<void()> m_modified;

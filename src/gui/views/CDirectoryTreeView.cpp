@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -42,10 +44,28 @@ CDirectoryTreeView::CDirectoryTreeView(CquillTrakDoc& doc, QWidget* parent) : QT
 
 void CDirectoryTreeView::OnInitialUpdate()
 {
-    QFont f = font();
-    f.setPointSize(9);
-    setFont(f);
+    // The tree keeps the application's font, so it grows with the desktop's.
     OnUpdate();
+}
+
+int CDirectoryTreeView::FittingWidth() const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const TreeEntry& e : kEntries) {
+        int depth = 0;
+        for (int parent = e.parent; parent >= 0; ++depth) {
+            const TreeEntry* up = std::find_if(std::begin(kEntries), std::end(kEntries),
+                                               [parent](const TreeEntry& t) { return t.section == parent; });
+            parent = up != std::end(kEntries) ? up->parent : -1;
+        }
+        // The branch indicator takes one indentation before a root item too.
+        const int left = indentation() * (depth + (rootIsDecorated() ? 1 : 0));
+        widest = qMax(widest, left + iconSize().width() + metrics.horizontalAdvance(QString::fromLatin1(e.text)));
+    }
+    // The item's inner spacing, the frame and a vertical scroll bar, should one appear.
+    const int spacing = 3 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    return widest + spacing + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void CDirectoryTreeView::OnUpdate()

@@ -2,7 +2,8 @@
 // an item makes its section the document's current section and refills the parameter list.
 // The tree is rebuilt only while the document has no current section (-1: a new or freshly
 // loaded document), so File New and File Open end with "Pulse Outputs" selected and the tree
-// expanded under "Configuration"; any other update leaves the tree as the user left it.
+// expanded under "Configuration"; any other update leaves the tree as the user left it. The
+// tree is drawn in the application's font.
 #pragma once
 
 #include <QTreeWidget>
@@ -17,8 +18,11 @@ public:
 
     CDirectoryTreeView(CquillTrakDoc& doc, QWidget* parent = nullptr);
 
-    // Sets the font and images, then updates.
+    // The first update (the tree keeps the application's font).
     void OnInitialUpdate();
+    // The pane width at which every section's name shows whole, in the view's font, whether
+    // its branch is expanded or not.
+    int FittingWidth() const;
     // Rebuilds the tree when the document's current section is -1.
     void OnUpdate();
 

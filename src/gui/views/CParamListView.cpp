@@ -48,11 +48,9 @@ CParamListView::CParamListView(CquillTrakDoc& doc, const GeneralOptions& options
 
 void CParamListView::OnInitialUpdate()
 {
-    // The font and the columns change the header's sections too: none of that is the user's.
+    // The columns change the header's sections too: none of that is the user's. The list keeps
+    // the application's font, so it grows with the desktop's.
     m_settingWidths = true;
-    QFont f = font();
-    f.setPointSize(10);
-    setFont(f);
     clear();
     setColumnCount(3);
     setHeaderLabels({QStringLiteral("ID  Description"), QStringLiteral("Value"), QStringLiteral("Comments")});
