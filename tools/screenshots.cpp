@@ -8,7 +8,7 @@
 // editor with an item in each font and its item dialog; the equation set editor with a small
 // set, its line and options dialogs; a translation window with a few translated texts, a row
 // selected, with its edit and options dialogs; the terminal window after a short macro has run on the
-// device; the communications setup and port settings dialogs; the progress window of an
+// device, and its File and Edit menus; the communications setup and port settings dialogs; the progress window of an
 // operation part-way through, a dump's backup step and the question after it; the comparison with the device while
 // nothing differs and after three program codes of the document were changed, and the change history after two of
 // them were written.
@@ -24,6 +24,8 @@
 #include <QFont>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -375,6 +377,16 @@ void SaveTerminal(CMainFrame& frame, const QDir& out)
     Save(*terminal, out.filePath(QStringLiteral("terminal-hex.png")));
     view.SetTimeStamps(false);
     view.SetHexView(false);
+    // The File and Edit menus with the items that run PLAY, LOG and CLS.
+    terminal->UpdateIdle();
+    for (QMenu* menu : terminal->menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        const QString name = menu->title().remove(QLatin1Char('&')).toLower();
+        if (name != QLatin1String("file") && name != QLatin1String("edit"))
+            continue;
+        menu->popup(terminal->mapToGlobal(QPoint(0, 0)));
+        Save(*menu, out.filePath(QStringLiteral("terminal-%1-menu.png").arg(name)));
+        menu->hide();
+    }
     terminal->close();
 }
 

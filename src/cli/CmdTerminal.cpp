@@ -3,13 +3,15 @@
 // are ignored, as the window ignores them); the echo lines are printed as the window shows
 // them, messages go to stderr. A macro started with PLAY runs to its end before the next line
 // is read; Ctrl+C aborts it (and a typed DELAY or WAITFOR). EXIT or the end of input ends the
-// session (exit 0). --help lists the terminal commands, the macro file commands, the WAITFOR
+// session (exit 0). On a terminal the lines are edited, with a history of the session's lines
+// (CliLineReader); from a pipe or file they are read as they come. --help lists the terminal commands, the macro file commands, the WAITFOR
 // flags and the device commands of the terminal's menus, all from their tables. Every "PC" and
 // "XC" is recorded in the change history; without one they are refused (CliHistoryWatch).
 #include "CliHandlers.h"
 
 #include "CliDeviceSession.h"
 #include "CliHistoryWatch.h"
+#include "CliLineReader.h"
 #include "CliMacroAbort.h"
 #include "CliTerminalWiring.h"
 #include "CquillTrakDoc.h"
@@ -18,7 +20,6 @@
 #include "WaitFlagTable.h"
 
 #include <QTextStream>
-#include <cstdio>
 
 namespace {
 
@@ -74,15 +75,9 @@ int CmdTerminal(const QStringList& args, CliContext& ctx)
     WireTerminalToCli(terminal, *connection, doc, ctx);
     CliMacroAbort abort(terminal);
 
-    QTextStream in(stdin);
-    for (;;) {
-        if (ctx.stdinIsTerminal) {
-            ctx.err << "> ";
-            ctx.err.flush();
-        }
-        QString line;
-        if (!in.readLineInto(&line))
-            break;
+    CliLineReader reader(ctx);
+    while (const std::optional<QString> read = reader.ReadLine()) {
+        QString line = *read;
         // Typed by hand, the first seven characters become upper case as they are typed.
         if (ctx.stdinIsTerminal)
             line = TerminalCommandTable::TypedText(line);

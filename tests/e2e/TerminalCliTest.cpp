@@ -3,8 +3,10 @@
 // GOTO forward and to a label on the last line), WAITFOR against scripted status flags,
 // DELAY, the log file, SHELL, the "PT" report capture, a macro that cannot be loaded, faulty
 // macros (empty, a missing label, endless nesting), Ctrl+C ending a loop, and the run's and a
-// WAITFOR's time limits of an unattended run.
+// WAITFOR's time limits of an unattended run, and on a real terminal the edited line with its
+// history (Up recalls the last line; no escape sequence reaches the device).
 #include "CliRun.h"
+#include "PtyProcess.h"
 #include "SimProcess.h"
 #include "TerminalSession.h"
 
@@ -307,6 +309,42 @@ TEST_F(TerminalCliTest, TerminalExecutesTypedLinesUntilExit)
                               "EQ\nE\nECHO hi\nEXIT\nECHO after\n");
     EXPECT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, Printed({EchoDevice(0, 1, "EQ", "000000"), Echo(0, "hi", "")})) << qPrintable(r.err);
+}
+
+TEST_F(TerminalCliTest, OnATerminalUpRecallsTheLastLineAndNoEscapeSequenceReachesTheDevice)
+{
+    Start({QStringLiteral("--verbose")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+    env.insert(QStringLiteral("HOME"), m_dir.path()); // no ~/.editrc of the user's
+    PtyProcess terminal;
+    ASSERT_TRUE(terminal.Start(testsupport::CliPath(), QStringList{QStringLiteral("terminal")} + Device(), m_dir.path(), env));
+    ASSERT_TRUE(terminal.WaitForShown("> ", 1, 20000)) << terminal.Shown().constData();
+    // The device contact's own exchanges come before the prompt; the typed lines' after it.
+    const qsizetype before = m_sim.Stderr().size();
+
+    terminal.Type("eq\r");
+    ASSERT_TRUE(m_sim.WaitForLog(QStringLiteral("EQ -> "), 1, 20000)) << terminal.Shown().constData();
+    ASSERT_TRUE(terminal.WaitForShown("> ", 2, 20000)) << terminal.Shown().constData();
+    terminal.Type("\x1b[A"); // the Up key as an xterm sends it
+    terminal.Type("\r");
+    ASSERT_TRUE(m_sim.WaitForLog(QStringLiteral("EQ -> "), 2, 20000)) << terminal.Shown().constData();
+    ASSERT_TRUE(terminal.WaitForShown("> ", 3, 20000)) << terminal.Shown().constData();
+    terminal.Type("exit\r");
+    EXPECT_EQ(terminal.Wait(20000), 0) << terminal.Shown().constData();
+
+    // Exactly the two EQ commands reached the device, and both echo lines were shown.
+    const QString typed = m_sim.Stderr().mid(before);
+    static const QRegularExpression exchange(QStringLiteral("^quarrant-devsim: tcp \\S+: (.*) -> "), QRegularExpression::MultilineOption);
+    QStringList commands;
+    for (auto it = exchange.globalMatch(typed); it.hasNext();)
+        commands << it.next().captured(1);
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("EQ"), QStringLiteral("EQ")})) << qPrintable(typed);
+    // The simulator shows a control byte as <hex>: an escape would be "<1b>".
+    EXPECT_FALSE(typed.contains(QLatin1String("<1b>")) || typed.contains(QLatin1String("[A"))) << qPrintable(typed);
+    QByteArray echo = EchoDevice(0, 1, "EQ", "000000");
+    echo.chop(2);
+    EXPECT_EQ(terminal.Shown().count(echo), 2) << terminal.Shown().constData();
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 // line's upper-casing and its Enter rule, the Commands menu (items that send at once and items
 // that wait for arguments), a rejection's text in the output, macros to their end and aborted
 // from the progress window, Alt+F10 and EXIT, the Edit menu's rules, a configuration frame
-// that closes its terminal window before it goes, and the View menu's time stamps and hex view.
+// that closes its terminal window before it goes, the View menu's time stamps and hex view, and
+// the command history (Up/Down, kept in the settings) with the menus' PLAY, LOG and Clear.
 #include <gtest/gtest.h>
 
 #include "../e2e/SimProcess.h"
+#include "ModalDriver.h"
 #include "dialogs/CProgressWnd.h"
 #include "dialogs/GuiUserInterface.h"
 #include "frame/CUrlOpener.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -607,6 +610,95 @@ TEST_F(EmulatorFrameTest, TimeStampsAndHexViewRedrawTheOutputAreRememberedAndLea
     const QByteArray logged = log.readAll();
     const QByteArray line = (echo + QStringLiteral("\r\n")).toLatin1();
     EXPECT_EQ(logged.mid(logged.indexOf("\r\n") + 2), line + line);
+}
+
+TEST_F(EmulatorFrameTest, UpAndDownRecallTheKeptCommandsAndTheMenusRunPlayLogAndClearAsTyped)
+{
+    const QString historyKey = QStringLiteral("Terminal/History");
+    auto reset = [historyKey] { QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid")).remove(historyKey); };
+    reset();
+    const std::unique_ptr<void, std::function<void(void*)>> resetAfter(this, [reset](void*) { reset(); });
+    constexpr int kPlay = 32892;
+    constexpr int kLog = 32893;
+    constexpr int kClear = 32894;
+    auto key = [](CEmulatorView& view, Qt::Key k) { QTest::keyClick(view.InputLine(), k); };
+
+    CEmulatorFrame* terminal = OpenTerminal();
+    ASSERT_NE(terminal, nullptr);
+    CEmulatorView* view = terminal->View();
+    Type(*view, "eq");
+    Enter(*view);
+    const QString eq = Echo(1, QStringLiteral("EQ"), view->Session().LastReply());
+    Type(*view, "pv sy 998");
+    Enter(*view);
+    const QString rejected = Echo(1, QStringLiteral("PV SY 998"), QStringLiteral("NO14 - Program Code Not Used"));
+
+    // Up goes back, Down forward, and past the newest line the text being typed comes back.
+    Type(*view, "pv");
+    key(*view, Qt::Key_Up);
+    EXPECT_EQ(view->InputLine()->text(), QStringLiteral("PV SY 998"));
+    key(*view, Qt::Key_Up);
+    EXPECT_EQ(view->InputLine()->text(), QStringLiteral("EQ"));
+    EXPECT_EQ(view->HelpTopic(), 8101);
+    key(*view, Qt::Key_Up);
+    EXPECT_EQ(view->InputLine()->text(), QStringLiteral("EQ"));
+    key(*view, Qt::Key_Down);
+    key(*view, Qt::Key_Down);
+    EXPECT_EQ(view->InputLine()->text(), QStringLiteral("PV"));
+    // A recalled line is executed by Enter as typed.
+    key(*view, Qt::Key_Up);
+    key(*view, Qt::Key_Up);
+    Enter(*view);
+    EXPECT_EQ(view->OutputView()->toPlainText(), eq + QLatin1Char('\n') + rejected + QLatin1Char('\n') + eq + QLatin1Char('\n'));
+
+    // File > Play Macro... is PLAY: it asks for the macro file and runs it.
+    QFile macro(m_dir.filePath(QStringLiteral("MENU.MAC")));
+    ASSERT_TRUE(macro.open(QIODevice::WriteOnly));
+    macro.write("ECHO played\n");
+    macro.close();
+    DriveNextModal<QFileDialog>([this](QFileDialog& dialog) {
+        dialog.selectFile(m_dir.filePath(QStringLiteral("MENU.MAC")));
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
+    });
+    terminal->Command(kPlay)->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !view->Session().MacroRunning() && !view->IsBusy(); }));
+    EXPECT_EQ(LastLine(*view), EchoPlain(QStringLiteral("played"), QString()));
+
+    // File > Start Log... is LOG FILE, and then Stop Log is LOG.
+    const QString logPath = m_dir.filePath(QStringLiteral("menu.log"));
+    DriveNextModal<QFileDialog>([logPath](QFileDialog& dialog) {
+        dialog.selectFile(logPath);
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
+    });
+    terminal->Command(kLog)->trigger();
+    terminal->UpdateIdle();
+    EXPECT_EQ(terminal->Command(kLog)->text(), QStringLiteral("Stop &Log"));
+    Type(*view, "eq");
+    Enter(*view);
+    terminal->Command(kLog)->trigger();
+    terminal->UpdateIdle();
+    EXPECT_EQ(terminal->Command(kLog)->text(), QStringLiteral("Start &Log..."));
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_EQ(logged.mid(logged.indexOf("\r\n") + 2), (eq + QStringLiteral("\r\n")).toLatin1());
+
+    // Edit > Clear Output is CLS.
+    terminal->Command(kClear)->trigger();
+    EXPECT_TRUE(view->OutputView()->toPlainText().isEmpty());
+
+    // Every executed line is kept, a repeat of the newest one once, for the next window too.
+    const QStringList expected{QStringLiteral("EQ"), QStringLiteral("PV SY 998"), QStringLiteral("EQ"), QStringLiteral("PLAY"),
+                               QStringLiteral("LOG ") + logPath, QStringLiteral("EQ"), QStringLiteral("LOG"), QStringLiteral("CLS")};
+    EXPECT_EQ(view->History().Entries(), expected);
+    EXPECT_EQ(QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid")).value(historyKey).toStringList(), expected);
+    terminal->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_frame->Command(32771)->trigger();
+    terminal = CEmulatorFrame::FindFor(*m_frame);
+    ASSERT_NE(terminal, nullptr);
+    key(*terminal->View(), Qt::Key_Up);
+    EXPECT_EQ(terminal->View()->InputLine()->text(), QStringLiteral("CLS"));
 }
 
 } // namespace

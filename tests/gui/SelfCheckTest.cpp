@@ -1,5 +1,6 @@
 // The installed application's self-check: a toolbar button whose picture is missing or draws
-// nothing is named, and the real frame's toolbar draws every picture.
+// nothing is named, the real frame's toolbar draws every picture, and its F1 opens the manual
+// that Help finds at an anchor the manual has.
 #include <gtest/gtest.h>
 
 #include "GuiTestApp.h"
@@ -7,6 +8,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CquillTrakApp.h"
 #include "shell/SelfCheck.h"
+#include "frame/CHelp.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -23,6 +25,20 @@ TEST(SelfCheckTest, TheConfigurationFrameHasNoProblem)
     CMainFrame* frame = app.NewConfiguration();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(SelfCheck::Problems(*frame), QStringList());
+}
+
+TEST(SelfCheckTest, F1OpensTheManualThatHelpFindsAtAnAnchorItHas)
+{
+    CquillTrakApp app;
+    std::vector<ScriptedUserInterface*> uis;
+    UseScriptedUis(app, uis);
+    CMainFrame* frame = app.NewConfiguration();
+    ASSERT_NE(frame, nullptr);
+    QString problem = QStringLiteral("unset");
+    const QUrl url = SelfCheck::HelpUrl(*frame, &problem);
+    EXPECT_EQ(problem, QString());
+    EXPECT_EQ(url.toLocalFile(), CHelp::ManualPath());
+    EXPECT_EQ(url.fragment(), QStringLiteral("topic-100"));
 }
 
 TEST(SelfCheckTest, NamesEachToolbarButtonThatDrawsNothing)

@@ -3,8 +3,8 @@
 # only the loopback network: each program answers --version; the simulator is read, one program
 # code written back with verification and the change history lists that write, all through the
 # command-line tool; the desktop application, offscreen against the simulator, runs its
-# self-check (every toolbar picture drawn, the user manual found where Help looks for it) and
-# saves a picture of its window as /tmp/main-window.png. A failed check is reported and the
+# self-check (every toolbar picture drawn, the user manual found where Help looks for it, F1
+# opening that installed manual at an anchor it has) and saves a picture of its window as /tmp/main-window.png. A failed check is reported and the
 # others still run, so one run shows everything the installation lacks.
 # Usage: in-root-checks.sh VERSION
 set -euo pipefail
@@ -58,6 +58,11 @@ if [ "$manual" != /usr/share/doc/quarrant-liquid/manual.html ]; then
 elif [ ! -s "$manual" ]; then
   fail "the manual $manual is empty"
 fi
+help=$(sed -n 's/^self-check: help: //p' /tmp/app.out)
+case "$help" in
+  file:///usr/share/doc/quarrant-liquid/manual.html#topic-*) ;;
+  *) fail "F1 does not open the installed manual at a topic ('$help')" ;;
+esac
 device=$(sed -n 's/^self-check: device: //p' /tmp/app.out)
 case "$device" in online|online-arm|read-only) ;; *) fail "the application did not reach the simulator ('$device')" ;; esac
 

@@ -3,8 +3,8 @@
 # machine's own release, as a user would (apt-get install ./FILE.deb), and checks inside it
 # (in-root-checks.sh): each program's --version, the simulator read, written with verification
 # and its change history listed through the command-line tool, and the desktop application,
-# offscreen against the simulator, drawing every toolbar picture and finding the user manual
-# (its self-check, which also leaves a picture of its window as main-window.png in the cache
+# offscreen against the simulator, drawing every toolbar picture, finding the user manual and
+# opening it at a topic with F1 (its self-check, which also leaves a picture of its window as main-window.png in the cache
 # folder). Then the package is removed, and nothing of it may be left outside the user's data.
 # Recommended packages are not installed: whatever the programs need must be in Depends.
 #

@@ -25,7 +25,8 @@ fi
 DEB="$OUT/quarrant-liquid_${VERSION}_$(dpkg --print-architecture).deb"
 [ -f "$DEB" ] || fail "no $(basename "$DEB"); cpack made: $(ls "$OUT")"
 
-# Control fields: dependencies come from dpkg-shlibdeps, so the Qt libraries must be among them.
+# Control fields: dependencies come from dpkg-shlibdeps, so the Qt libraries and libedit must be
+# among them.
 # Outputs are read whole before they are matched: a grep -q that stops reading early would make
 # the pipe fail under pipefail at random.
 for field in Package Version Architecture Maintainer Section Priority Depends Description; do
@@ -34,6 +35,7 @@ done
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "package version is not $VERSION"
 depends=$(dpkg-deb -f "$DEB" Depends)
 [[ "$depends" == *libqt6core6* ]] || fail "Depends lacks the Qt libraries: $depends"
+[[ "$depends" == *libedit2* ]] || fail "Depends lacks libedit, which 'quarrant terminal' edits lines with: $depends"
 
 # No lintian error or warning: the warnings that stand are justified in the package's own
 # overrides file, which lintian reads from the package.

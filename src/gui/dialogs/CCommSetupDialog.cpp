@@ -21,7 +21,7 @@ CCommSetupDialog::CCommSetupDialog(int portIndex, uint32_t address, QWidget* par
     , m_address(address)
 {
     setWindowTitle(QStringLiteral("Corvantix.net Liquid Communications Setup"));
-    setProperty("helpContext", 140);
+    setProperty("helpContext", kHelpContext);
     m_addressEdit = new CIpAddressEdit(address, this);
     m_port = new QComboBox(this);
     m_port->addItem(QStringLiteral("TCP/IP"));

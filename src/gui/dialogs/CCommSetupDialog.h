@@ -18,6 +18,8 @@ class CPortSettings;
 class CCommSetupDialog : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 140;
     CCommSetupDialog(int portIndex, uint32_t address, QWidget* parent = nullptr);
 
     int PortIndex() const { return m_portIndex; }

@@ -15,6 +15,7 @@
 CFindDialog::CFindDialog(QWidget* owner)
     : QDialog(owner)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Search for Text"));
     setModal(false);
     m_box = new CSearchBox(this);

@@ -15,6 +15,8 @@ class QRadioButton;
 class CFindDialog : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 101;
     enum Request { Created = 1, FindFromStart = 2, FindNext = 3, FindFromCursor = 4 };
 
     explicit CFindDialog(QWidget* owner = nullptr);

@@ -11,6 +11,7 @@
 CPasswordDialog::CPasswordDialog(QWidget* parent)
     : QDialog(parent)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Enter Access Code"));
     m_field = new QLineEdit(this);
     m_field->setEchoMode(QLineEdit::Password);

@@ -9,6 +9,8 @@ class QLineEdit;
 class CPasswordDialog : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 102;
     explicit CPasswordDialog(QWidget* parent = nullptr);
     QString AccessCode() const;
     QLineEdit* Field() const { return m_field; }

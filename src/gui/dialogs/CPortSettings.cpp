@@ -16,6 +16,7 @@ CPortSettings::CPortSettings(int portIndex, const LineSettings& settings, int pr
     , m_protocolIndex(protocolIndex)
     , m_device(device)
 {
+    setProperty("helpContext", kHelpContext);
     Q_UNUSED(portIndex);
     setWindowTitle(QStringLiteral("Port Settings - Com"));
     m_baud = new QComboBox(this);

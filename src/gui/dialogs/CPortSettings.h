@@ -15,6 +15,8 @@ class QComboBox;
 class CPortSettings : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 141;
     // device: the port's current device (CommSettings::DeviceName).
     CPortSettings(int portIndex, const LineSettings& settings, int protocolIndex, const QString& device,
                   QWidget* parent = nullptr);

@@ -12,6 +12,7 @@
 
 CProgressDlg::CProgressDlg(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpContext", kHelpContext);
     setModal(false);
     // The transfer runs beside the operation that started it: a progress window that holds
     // other input while it waits lets this dialog's Cancel through.

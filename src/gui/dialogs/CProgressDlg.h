@@ -23,6 +23,8 @@ class QPushButton;
 class CProgressDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 104;
     explicit CProgressDlg(QWidget* parent = nullptr);
     ~CProgressDlg() override;
 

@@ -26,6 +26,7 @@ CRegisterBrowseDlg::CRegisterBrowseDlg(const ParamDef* current, QWidget* parent)
     : QDialog(parent)
     , m_current(current)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Select Data Item"));
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);

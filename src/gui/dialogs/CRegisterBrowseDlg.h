@@ -23,6 +23,8 @@ class QTreeWidgetItem;
 class CRegisterBrowseDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 103;
     using MessageSink = std::function<void(const QString& text)>;
 
     explicit CRegisterBrowseDlg(const ParamDef* current, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 CStringArrayDialog::CStringArrayDialog(const QStringList& texts, QWidget* parent)
     : QDialog(parent)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Select an Entry from the List"));
     m_list = new QListWidget(this);
     m_list->addItems(texts);

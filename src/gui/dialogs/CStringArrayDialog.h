@@ -10,6 +10,8 @@ class QListWidget;
 class CStringArrayDialog : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 105;
     explicit CStringArrayDialog(const QStringList& texts, QWidget* parent = nullptr);
     int ChosenIndex() const { return m_chosen; }
     QListWidget* List() const { return m_list; }

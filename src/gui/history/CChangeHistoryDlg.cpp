@@ -73,6 +73,7 @@ void CChangeHistoryDlg::hideEvent(QHideEvent* event)
 
 CChangeHistoryDlg::CChangeHistoryDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Change History"));
     m_model = new ChangeHistoryModel(this);
     m_filter = new ChangeHistoryFilter(this);

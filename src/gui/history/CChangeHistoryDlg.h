@@ -23,6 +23,8 @@ class QTableView;
 class CChangeHistoryDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 150;
     // Tools > Change History: shows the owner's window (made when there is none), refreshed.
     static CChangeHistoryDlg* OpenFor(CConfigurationFrame& owner);
     static CChangeHistoryDlg* FindFor(const CConfigurationFrame& owner);

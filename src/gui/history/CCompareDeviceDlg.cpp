@@ -110,6 +110,7 @@ void CCompareDeviceDlg::FitColumns()
 
 CCompareDeviceDlg::CCompareDeviceDlg(CConfigurationFrame& owner) : QDialog(&owner, Qt::Window), m_owner(owner)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Compare with Device - %1").arg(owner.Document().title));
     m_model = new DeviceComparisonModel(m_rows, this);
 

@@ -31,6 +31,8 @@ class QTableView;
 class CCompareDeviceDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 151;
     // Tools > Compare with Device: reads the device and shows the owner's window (made when
     // there is none). nullptr, and no window, when the read did not complete.
     static CCompareDeviceDlg* OpenFor(CConfigurationFrame& owner);

@@ -11,6 +11,7 @@
 CDisplayItemDlg::CDisplayItemDlg(const ReportItem& item, const CReport& doc, QWidget* parent)
     : CReportItemDlg(item, doc, parent)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Edit Display Item"));
     FormatEdit()->setEnabled(true);
     AdvancedButton()->setEnabled(false);

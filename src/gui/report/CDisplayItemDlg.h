@@ -10,6 +10,8 @@ class QCheckBox;
 class CDisplayItemDlg : public CReportItemDlg {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 430;
     CDisplayItemDlg(const ReportItem& item, const CReport& doc, QWidget* parent = nullptr);
 
     // The report fields, then font and attribute (48 with reverse video, else 3).

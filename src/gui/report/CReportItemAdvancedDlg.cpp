@@ -36,6 +36,7 @@ bool OffsetPossible(const ReportItem& item)
 CReportItemAdvancedDlg::CReportItemAdvancedDlg(const ReportItem& item, QWidget* parent)
     : QDialog(parent), m_item(item.CopyAt(item.Line(), item.Column()))
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Advanced Item Options"));
 
     m_format = new QLineEdit(m_item->Format(), this);

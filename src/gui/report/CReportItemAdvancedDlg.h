@@ -22,6 +22,8 @@ class QPushButton;
 class CReportItemAdvancedDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 410;
     using MessageSink = std::function<void(const QString& text)>;
 
     explicit CReportItemAdvancedDlg(const ReportItem& item, QWidget* parent = nullptr);

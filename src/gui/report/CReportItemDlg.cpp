@@ -26,6 +26,7 @@
 CReportItemDlg::CReportItemDlg(const ReportItem& item, const CReport& doc, QWidget* parent)
     : QDialog(parent), m_item(item.CopyAt(item.Line(), item.Column())), m_original(item), m_doc(doc)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Edit Report Item"));
 
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));

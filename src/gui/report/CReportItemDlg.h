@@ -30,6 +30,8 @@ class QPushButton;
 class CReportItemDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 400;
     using MessageSink = std::function<void(const QString& text)>;
 
     CReportItemDlg(const ReportItem& item, const CReport& doc, QWidget* parent = nullptr);

@@ -32,6 +32,7 @@ constexpr PageSize kFixedSizes[] = {{80, 60}, {132, 60}};
 
 CReportOptionsDlg::CReportOptionsDlg(const Values& values, QWidget* parent) : QDialog(parent), m_result(values)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Report Options"));
 
     m_title = new QLineEdit(values.title, this);

@@ -23,6 +23,8 @@ class QRadioButton;
 class CReportOptionsDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 420;
     struct Values {
         QString title;
         int columns = 80;

@@ -10,6 +10,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("About quarrant Liquid"));
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().isNull()

@@ -6,6 +6,8 @@
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 100;
     explicit CAboutDlg(QWidget* parent = nullptr);
 
     // "Quarrant Liquid Revision %02.2f" with the application revision.

@@ -16,6 +16,8 @@ class QComboBox;
 class CAppOptionsDlg : public QDialog {
     Q_OBJECT
 public:
+    // The manual's topic for F1 in this dialog.
+    static constexpr int kHelpContext = 1140;
     CAppOptionsDlg(const GeneralOptions& options, QWidget* parent = nullptr);
 
     // The options as the controls show them (unchanged values where no control exists).

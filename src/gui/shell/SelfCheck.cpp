@@ -2,6 +2,7 @@
 #include "shell/SelfCheck.h"
 
 #include "frame/CHelp.h"
+#include "frame/CUrlOpener.h"
 #include "shell/CMainFrame.h"
 #include "shell/FirstPaint.h"
 
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -50,6 +52,10 @@ void Finish(QWidget* window, bool contactEnded)
         Print(QStringLiteral("device: ") + ConnectionStateWord(frame->Document().connectionState));
     Print(QStringLiteral("toolbar: %1 buttons checked").arg(ToolbarButtons(*window)));
     Print(QStringLiteral("manual: ") + CHelp::ManualPath());
+    QString helpProblem;
+    Print(QStringLiteral("help: ") + SelfCheck::HelpUrl(*window, &helpProblem).toString());
+    if (!helpProblem.isEmpty())
+        problems << helpProblem;
     const QString picture = qEnvironmentVariable("QUARRANT_SELF_CHECK_PICTURE");
     if (!picture.isEmpty() && !window->grab().save(picture, "PNG"))
         problems << QStringLiteral("the window's picture could not be saved to ") + picture;
@@ -90,6 +96,36 @@ bool SelfCheck::HasVisiblePixel(const QImage& image)
         }
     }
     return false;
+}
+
+QUrl SelfCheck::HelpUrl(QWidget& window, QString* problem)
+{
+    QUrl opened;
+    CUrlOpener::SetHandler([&opened](const QUrl& url) {
+        opened = url;
+        return true;
+    });
+    QAction* help = nullptr;
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (a->shortcut() == QKeySequence(Qt::Key_F1) && a->isEnabled())
+            help = a;
+    }
+    if (help)
+        help->trigger();
+    else
+        CHelp::ShowContextHelp();
+    CUrlOpener::SetHandler(nullptr);
+
+    problem->clear();
+    QFile manual(opened.toLocalFile());
+    const QByteArray anchor = "id=\"" + opened.fragment().toUtf8() + '"';
+    if (opened.isEmpty())
+        *problem = QStringLiteral("F1 opened nothing");
+    else if (!opened.isLocalFile() || !opened.hasFragment() || !manual.open(QIODevice::ReadOnly))
+        *problem = QStringLiteral("F1 opened %1, not a topic of a manual file").arg(opened.toString());
+    else if (!manual.readAll().contains(anchor))
+        *problem = QStringLiteral("F1 opened %1, but the manual has no anchor %2").arg(opened.toString(), opened.fragment());
+    return opened;
 }
 
 QStringList SelfCheck::Problems(const QWidget& window)

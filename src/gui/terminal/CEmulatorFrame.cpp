@@ -42,6 +42,10 @@ const QString kGeneralHelp = QStringLiteral(
 // View > Time Stamps and View > Hex View.
 constexpr int kTimeStampsCommand = 32890;
 constexpr int kHexViewCommand = 32891;
+// File > Play Macro..., File > Start Log... / Stop Log, Edit > Clear Output.
+constexpr int kPlayCommand = 32892;
+constexpr int kLogCommand = 32893;
+constexpr int kClearCommand = 32894;
 
 bool ClipboardHasText()
 {
@@ -173,6 +177,25 @@ void CEmulatorFrame::UpdateCommands()
     Command(59393)->setChecked(statusBar()->isVisible());
     Command(kTimeStampsCommand)->setChecked(m_view->TimeStamps());
     Command(kHexViewCommand)->setChecked(m_view->HexView());
+    const bool idle = !m_view->IsBusy();
+    for (int id : {kPlayCommand, kLogCommand, kClearCommand})
+        Command(id)->setEnabled(idle);
+    const QString logLabel = m_view->Logging() ? QStringLiteral("Stop &Log") : QStringLiteral("Start &Log...");
+    if (Command(kLogCommand)->text() != logLabel)
+        Command(kLogCommand)->setText(logLabel);
+}
+
+void CEmulatorFrame::ToggleLog()
+{
+    if (m_view->Logging()) {
+        m_view->SubmitLine(QStringLiteral("LOG"));
+    } else if (const std::optional<QString> path = m_ui->ChooseSaveFile(
+                   QStringLiteral("Log to File"), QStringLiteral("terminal.log"),
+                   QStringLiteral("Log Files (*.log);;All Files (*)"));
+               path && !path->isEmpty()) {
+        m_view->SubmitLine(QStringLiteral("LOG ") + *path);
+    }
+    UpdateIdle();
 }
 
 void CEmulatorFrame::EditCommand(int id)
@@ -215,6 +238,13 @@ void CEmulatorFrame::CreateCommands()
     };
     on(AddCommand(57602, QStringLiteral("&Close")), [this] { close(); });
     on(AddCommand(57665, QStringLiteral("E&xit")), [this] { Host().CloseAllFrames(); });
+    // The typed commands' own paths: PLAY without a file name asks for the macro file.
+    on(AddCommand(kPlayCommand, QStringLiteral("&Play Macro...")), [this] { m_view->SubmitLine(QStringLiteral("PLAY")); })
+        ->setStatusTip(QStringLiteral("Run a macro file (as PLAY does)"));
+    on(AddCommand(kLogCommand, QStringLiteral("Start &Log...")), [this] { ToggleLog(); })
+        ->setStatusTip(QStringLiteral("Write every output line to a file, or stop writing them (as LOG does)"));
+    on(AddCommand(kClearCommand, QStringLiteral("C&lear Output")), [this] { m_view->SubmitLine(QStringLiteral("CLS")); })
+        ->setStatusTip(QStringLiteral("Empty the output (as CLS does)"));
 
     AddCommand(57643, QStringLiteral("&Undo\tCtrl+Z"));
     AddCommand(57635, QStringLiteral("Cu&t\tCtrl+X"));
@@ -254,6 +284,9 @@ void CEmulatorFrame::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(Command(kPlayCommand));
+    file->addAction(Command(kLogCommand));
+    file->addSeparator();
     file->addAction(Command(57602));
     file->addSeparator();
     file->addAction(Command(57665));
@@ -263,6 +296,8 @@ void CEmulatorFrame::CreateMenus()
     edit->addSeparator();
     for (int id : {57635, 57634, 57637})
         edit->addAction(Command(id));
+    edit->addSeparator();
+    edit->addAction(Command(kClearCommand));
 
     // The Commands menu: one submenu per group, in the order of the groups' first items.
     QMenu* commands = bar->addMenu(QStringLiteral("&Commands"));

@@ -4,7 +4,9 @@
 // View, Help), the accelerators F1 (help of the current command), F4 (EQ) and Ctrl+C/Ctrl+V,
 // and the status panes of the configuration frame: the document's connection state and the
 // port of its link, refreshed on idle. Messages of the terminal (the macro progress texts,
-// "Ready") go to its own message pane.
+// "Ready") go to its own message pane. File > Play Macro..., File > Start Log... / Stop Log and
+// Edit > Clear Output execute the typed commands PLAY, LOG and CLS through the input line, so a
+// menu item and its typed command are one and the same.
 //
 // Ownership: a configuration frame has at most one terminal window. The window uses the
 // frame's document and connection, so the configuration frame closes it before it goes
@@ -51,6 +53,7 @@ private:
     void UpdateTitle();
     void ShowHelp();
     void EditCommand(int id);
+    void ToggleLog();
 
     CConfigurationFrame& m_owner;
     std::unique_ptr<UserInterface> m_ui;

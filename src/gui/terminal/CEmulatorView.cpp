@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -29,6 +30,7 @@ namespace {
 
 const QString kTimeStampsKey = QStringLiteral("Terminal/TimeStamps");
 const QString kHexViewKey = QStringLiteral("Terminal/HexView");
+const QString kHistoryKey = QStringLiteral("Terminal/History");
 
 // The output control shows the session's "\r\n" line ends as plain line breaks.
 QString ForDisplay(QString text)
@@ -99,6 +101,8 @@ CEmulatorView::CEmulatorView(DeviceConnection& connection, UserInterface& ui, QW
     const QSettings settings = AppSettings();
     m_timeStamps = settings.value(kTimeStampsKey, false).toBool();
     m_hexView = settings.value(kHexViewKey, false).toBool();
+    m_history = CommandHistory(settings.value(kHistoryKey).toStringList());
+    m_input->installEventFilter(this);
 
     m_session.SetBeeper([] { QApplication::beep(); });
     m_session.SetReportOpener([](const QString& path) {
@@ -145,6 +149,34 @@ void CEmulatorView::ChooseCommand(int itemId)
     const QString prefix = QString::fromLatin1(item->prefix);
     m_input->setFocus(Qt::OtherFocusReason);
     ProcessInput(prefix);
+}
+
+void CEmulatorView::SubmitLine(const QString& line)
+{
+    m_input->setFocus(Qt::OtherFocusReason);
+    ProcessInput(line + QLatin1Char('\r'));
+}
+
+bool CEmulatorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_input && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+            Recall(key->key() == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CEmulatorView::Recall(bool older)
+{
+    const std::optional<QString> line = older ? m_history.Older(m_input->text()) : m_history.Newer();
+    if (!line)
+        return;
+    // The recalled line is shown as it was executed (no typing steps), with its help topic.
+    WriteBack(*line, line->size());
+    SetHelpTopic(TerminalCommandTable::HelpTopicFor(*line));
 }
 
 void CEmulatorView::OnInputChanged(const QString& text)
@@ -246,6 +278,8 @@ void CEmulatorView::ReleaseLink()
 
 void CEmulatorView::ExecuteTyped(const QString& line)
 {
+    m_history.Add(line);
+    AppSettings().setValue(kHistoryKey, m_history.Entries());
     AttachLink();
     m_busy = true;
     m_session.SubmitTypedLine(line);

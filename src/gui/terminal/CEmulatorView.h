@@ -14,6 +14,10 @@
 // Both render the same record (TerminalTranscript), so turning them on or off loses nothing
 // shown; with both off the output is the session's text exactly. The log is not affected.
 //
+// Every line executed from the input (typed, a Commands item, or a line of the frame's menus)
+// goes into the command history, whose newest 500 lines are kept in the settings
+// ("Terminal/History") for the next window; Up and Down in the input line recall them.
+//
 // Invariants: the session is given the document's current link and unit address before every
 // line, so a link remade by the configuration frame is never used stale; during the line it
 // talks through a tap on the link's port (so the bytes are seen), and afterwards the link takes
@@ -23,6 +27,7 @@
 // to end.
 #pragma once
 
+#include "CommandHistory.h"
 #include "TerminalSession.h"
 #include "TerminalTranscript.h"
 #include "history/ChangeRecorder.h"
@@ -54,6 +59,9 @@ public:
     // Chooses an item of the Commands menu: its command prefix goes into the input line (a
     // prefix ending in a carriage return is executed at once).
     void ChooseCommand(int itemId);
+    // Executes a line as if it had been typed and Enter pressed (the frame's menu items for
+    // PLAY, LOG and CLS take this path, so they behave as the typed commands do).
+    void SubmitLine(const QString& line);
 
     // Asked before each macro line: false holds the macro back (another operation of the
     // document is using the link) and asks again shortly.
@@ -78,6 +86,8 @@ public:
     QPlainTextEdit* OutputView() const { return m_output; }
     QComboBox* ArmSelector() const { return m_arm; }
     const TerminalSession& Session() const { return m_session; }
+    const CommandHistory& History() const { return m_history; }
+    bool Logging() { return m_session.Log().IsOpen(); }
 
 signals:
     // EXIT was executed: the window is to close.
@@ -85,7 +95,12 @@ signals:
     // A line finished executing (the frame closes afterwards if it was asked to meanwhile).
     void Idle();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Up (older) or Down (newer) in the input line: the recalled line replaces the input.
+    void Recall(bool older);
     void OnInputChanged(const QString& text);
     void OnReturnPressed();
     // The typing steps for a new input text (typed, pasted or put there by a menu item).
@@ -108,6 +123,7 @@ private:
     QTimer m_macroTimer;
     std::function<bool()> m_stepGate;
     TerminalTranscript m_transcript;
+    CommandHistory m_history;
     // Watches the link the session uses during a line (none without a history source).
     std::unique_ptr<ChangeRecorder> m_recorder;
     // The document's link during a line, and the protocol over its tapped port that the
