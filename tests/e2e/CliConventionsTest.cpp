@@ -6,6 +6,7 @@
 // numbers, register --search, literal's range, eq check of a whole set.
 #include "CliRun.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -33,18 +34,12 @@ using testsupport::RunCli;
 // A port on the loopback address nothing listens on: every contact is refused at once.
 const QString kDeadDevice = QStringLiteral("tcp:127.0.0.1:1");
 
-QStringList Args(std::initializer_list<const char*> words)
+QStringList Words(std::initializer_list<const char*> words)
 {
     QStringList list;
     for (const char* w : words)
         list << QString::fromUtf8(w);
     return list;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // "@/NAME" becomes a path in dir, "@DEV" the device.
@@ -80,24 +75,24 @@ TEST_F(CliConventionsTest, EveryErrorNamesItsCommand)
         int exitCode;
         const char* prefix;
     } cases[] = {
-        {Args({"show", "@/missing.qcf"}), 2, "quarrant show: "},
-        {Args({"show", "@/doc.qcf", "--section", "99"}), 2, "quarrant show: "},
-        {Args({"set", "@/doc.qcf", "5", "143", "12abc"}), 1, "quarrant set: "},   // the edit dialog's check
-        {Args({"set", "@/doc.qcf", "5", "111", "99"}), 1, "quarrant set: "},      // an option list's check
-        {Args({"set", "@/doc.qcf", "5", "143", "999"}), 1, "quarrant set: "},     // the range check
-        {Args({"register", "0x7F000000"}), 1, "quarrant register: "},
-        {Args({"register", "--search", "no such name at all"}), 1, "quarrant register: "},
-        {Args({"literal", "1581"}), 2, "quarrant literal: "},
-        {Args({"eq", "check", "1", "+"}), 1, "quarrant eq check: "},              // the line check's message
-        {Args({"lang", "set", "@/t.LGF", "1581", "x"}), 2, "quarrant lang set: "},
-        {Args({"read", "--device", "@DEV", "-o", "@/r.qcf"}), 1, "quarrant read: "},
-        {Args({"dump", "@/doc.qcf", "--device", "@DEV"}), 1, "quarrant dump: "},
-        {Args({"connect", "--device", "@DEV"}), 1, "quarrant connect: "},
-        {Args({"send", "--device", "@DEV", "PV SY 111"}), 1, "quarrant send: "},
-        {Args({"logs", "event", "--device", "@DEV"}), 1, "quarrant logs: "},
-        {Args({"logs", "bogus", "--device", "@DEV"}), 2, "quarrant logs: "},
-        {Args({"read", "--device", "nowhere"}), 2, "quarrant read: "},
-        {Args({"completion", "tcsh"}), 2, "quarrant completion: "},
+        {Words({"show", "@/missing.qcf"}), 2, "quarrant show: "},
+        {Words({"show", "@/doc.qcf", "--section", "99"}), 2, "quarrant show: "},
+        {Words({"set", "@/doc.qcf", "5", "143", "12abc"}), 1, "quarrant set: "},   // the edit dialog's check
+        {Words({"set", "@/doc.qcf", "5", "111", "99"}), 1, "quarrant set: "},      // an option list's check
+        {Words({"set", "@/doc.qcf", "5", "143", "999"}), 1, "quarrant set: "},     // the range check
+        {Words({"register", "0x7F000000"}), 1, "quarrant register: "},
+        {Words({"register", "--search", "no such name at all"}), 1, "quarrant register: "},
+        {Words({"literal", "1581"}), 2, "quarrant literal: "},
+        {Words({"eq", "check", "1", "+"}), 1, "quarrant eq check: "},              // the line check's message
+        {Words({"lang", "set", "@/t.LGF", "1581", "x"}), 2, "quarrant lang set: "},
+        {Words({"read", "--device", "@DEV", "-o", "@/r.qcf"}), 1, "quarrant read: "},
+        {Words({"dump", "@/doc.qcf", "--device", "@DEV"}), 1, "quarrant dump: "},
+        {Words({"connect", "--device", "@DEV"}), 1, "quarrant connect: "},
+        {Words({"send", "--device", "@DEV", "PV SY 111"}), 1, "quarrant send: "},
+        {Words({"logs", "event", "--device", "@DEV"}), 1, "quarrant logs: "},
+        {Words({"logs", "bogus", "--device", "@DEV"}), 2, "quarrant logs: "},
+        {Words({"read", "--device", "nowhere"}), 2, "quarrant read: "},
+        {Words({"completion", "tcsh"}), 2, "quarrant completion: "},
     };
     for (const auto& c : cases) {
         const QStringList args = Expand(c.args, dir, kDeadDevice);
@@ -118,12 +113,12 @@ TEST_F(CliConventionsTest, AnUnknownCommandNamesTheClosestOnes)
         QStringList args;
         const char* suggestion; // nullptr: nothing is close
     } cases[] = {
-        {Args({"shwo"}), "did you mean show?"},
-        {Args({"dupm", "x.qcf"}), "did you mean dump?"},
-        {Args({"registr"}), "did you mean register?"},
-        {Args({"xyzzy"}), nullptr},
-        {Args({"lang", "sett"}), "did you mean set?"},
-        {Args({"report", "shw"}), "did you mean show?"},
+        {Words({"shwo"}), "did you mean show?"},
+        {Words({"dupm", "x.qcf"}), "did you mean dump?"},
+        {Words({"registr"}), "did you mean register?"},
+        {Words({"xyzzy"}), nullptr},
+        {Words({"lang", "sett"}), "did you mean set?"},
+        {Words({"report", "shw"}), "did you mean show?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -146,7 +141,7 @@ TEST_F(CliConventionsTest, JsonOfEveryCommandThatReportsAResult)
     SimProcess sim;
     ASSERT_TRUE(sim.Start({})) << qPrintable(sim.Error());
     const QString device = sim.TcpDevice();
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("fleet.json")),
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.filePath(QStringLiteral("fleet.json")),
                           QJsonDocument(QJsonObject{{QStringLiteral("devices"),
                                                      QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("arm1")},
                                                                             {QStringLiteral("device"), device},
@@ -161,19 +156,19 @@ TEST_F(CliConventionsTest, JsonOfEveryCommandThatReportsAResult)
         int exitCode;
         std::vector<const char*> keys;
     } cases[] = {
-        {Args({"read", "--device", "@DEV", "-o", "@/dev.qcf", "--json"}), 0,
+        {Words({"read", "--device", "@DEV", "-o", "@/dev.qcf", "--json"}), 0,
          {"file", "section", "read", "notRead", "device", "seconds"}},
-        {Args({"connect", "--device", "@DEV", "--json"}), 0, {"state", "stateText", "revision", "port"}},
-        {Args({"dump", "@/dev.qcf", "--device", "@DEV", "--no-backup", "--json"}), 0, dumped},
-        {Args({"write", "@/dev.qcf", "--device", "@DEV", "--codes", "5/143", "--json"}), 0, written},
-        {Args({"restore", "@/dev.qcf", "--device", "@DEV", "--json"}), 0, written},
-        {Args({"logs", "event", "--device", "@DEV", "--json"}), 0, {"log", "file", "count", "entries", "device", "seconds"}},
-        {Args({"logs", "audit", "--device", "@DEV", "-o", "@/audit.txt", "--json"}), 0, {"log", "file", "count", "device", "seconds"}},
-        {Args({"send", "--device", "@DEV", "--json", "PV SY 111"}), 0,
+        {Words({"connect", "--device", "@DEV", "--json"}), 0, {"state", "stateText", "revision", "port"}},
+        {Words({"dump", "@/dev.qcf", "--device", "@DEV", "--no-backup", "--json"}), 0, dumped},
+        {Words({"write", "@/dev.qcf", "--device", "@DEV", "--codes", "5/143", "--json"}), 0, written},
+        {Words({"restore", "@/dev.qcf", "--device", "@DEV", "--json"}), 0, written},
+        {Words({"logs", "event", "--device", "@DEV", "--json"}), 0, {"log", "file", "count", "entries", "device", "seconds"}},
+        {Words({"logs", "audit", "--device", "@DEV", "-o", "@/audit.txt", "--json"}), 0, {"log", "file", "count", "device", "seconds"}},
+        {Words({"send", "--device", "@DEV", "--json", "PV SY 111"}), 0,
          {"device", "command", "accepted", "reply", "rejection", "report"}},
-        {Args({"send", "--device", "@DEV", "--json", "PV SY 998"}), 1,
+        {Words({"send", "--device", "@DEV", "--json", "PV SY 998"}), 1,
          {"device", "command", "accepted", "reply", "rejection", "report"}},
-        {Args({"fleet", "compare", "@/fleet.json", "--json"}), 0, {"ok", "devices"}},
+        {Words({"fleet", "compare", "@/fleet.json", "--json"}), 0, {"ok", "devices"}},
     };
     for (const auto& c : cases) {
         const QStringList args = Expand(c.args, dir, device);
@@ -191,12 +186,12 @@ TEST_F(CliConventionsTest, JsonOfEveryCommandThatReportsAResult)
         EXPECT_EQ(std::set<QString>(got.begin(), got.end()), expected) << r.out.constData();
     }
     // A log without -o is data: its entries, as many as it counts.
-    const QJsonObject log = QJsonDocument::fromJson(RunCli(Expand(Args({"logs", "event", "--device", "@DEV", "--json"}), dir, device)).out).object();
+    const QJsonObject log = QJsonDocument::fromJson(RunCli(Expand(Words({"logs", "event", "--device", "@DEV", "--json"}), dir, device)).out).object();
     EXPECT_GT(log.value(QStringLiteral("count")).toInt(), 0);
     EXPECT_EQ(log.value(QStringLiteral("entries")).toArray().size(), log.value(QStringLiteral("count")).toInt());
     EXPECT_TRUE(log.value(QStringLiteral("file")).isNull());
     // Without --json the entries are lines on stdout, one each.
-    const CliRun text = RunCli(Expand(Args({"logs", "event", "--device", "@DEV"}), dir, device));
+    const CliRun text = RunCli(Expand(Words({"logs", "event", "--device", "@DEV"}), dir, device));
     EXPECT_EQ(text.exitCode, 0) << qPrintable(text.err);
     EXPECT_EQ(text.out.count('\n'), log.value(QStringLiteral("count")).toInt());
     EXPECT_FALSE(text.out.contains('\r'));
@@ -239,7 +234,7 @@ TEST_F(CliConventionsTest, CompletionScriptsLoadAndComplete)
         if (program.isEmpty())
             continue;
         const QString file = dir.filePath(QLatin1String(shell));
-        ASSERT_TRUE(WriteFile(file, r.out));
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, r.out));
         QProcess check;
         check.start(program, {QStringLiteral("-n"), file});
         ASSERT_TRUE(check.waitForFinished(30000));

@@ -660,6 +660,9 @@ TEST_F(EmulatorFrameTest, UpAndDownRecallTheKeptCommandsAndTheMenusRunPlayLogAnd
         dialog.selectFile(m_dir.filePath(QStringLiteral("MENU.MAC")));
         static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
     });
+    // The menu items follow the window's idle state on a timer; bring them up to date first.
+    terminal->UpdateIdle();
+    ASSERT_TRUE(terminal->Command(kPlay)->isEnabled());
     terminal->Command(kPlay)->trigger();
     ASSERT_TRUE(WaitUntil([&] { return !view->Session().MacroRunning() && !view->IsBusy(); }));
     EXPECT_EQ(LastLine(*view), EchoPlain(QStringLiteral("played"), QString()));
@@ -670,11 +673,14 @@ TEST_F(EmulatorFrameTest, UpAndDownRecallTheKeptCommandsAndTheMenusRunPlayLogAnd
         dialog.selectFile(logPath);
         static_cast<QDialog&>(dialog).accept(); // QFileDialog::accept, which checks the name
     });
+    terminal->UpdateIdle();
+    ASSERT_TRUE(terminal->Command(kLog)->isEnabled());
     terminal->Command(kLog)->trigger();
     terminal->UpdateIdle();
     EXPECT_EQ(terminal->Command(kLog)->text(), QStringLiteral("Stop &Log"));
     Type(*view, "eq");
     Enter(*view);
+    terminal->UpdateIdle();
     terminal->Command(kLog)->trigger();
     terminal->UpdateIdle();
     EXPECT_EQ(terminal->Command(kLog)->text(), QStringLiteral("Start &Log..."));
@@ -684,6 +690,7 @@ TEST_F(EmulatorFrameTest, UpAndDownRecallTheKeptCommandsAndTheMenusRunPlayLogAnd
     EXPECT_EQ(logged.mid(logged.indexOf("\r\n") + 2), (eq + QStringLiteral("\r\n")).toLatin1());
 
     // Edit > Clear Output is CLS.
+    terminal->UpdateIdle();
     terminal->Command(kClear)->trigger();
     EXPECT_TRUE(view->OutputView()->toPlainText().isEmpty());
 

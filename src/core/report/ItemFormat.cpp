@@ -217,8 +217,8 @@ QString ApplyItemFormat(const QString& format, double value)
 QString SampleItemValue(const QString& format, double value, int fallbackWidth)
 {
     const QString sample = ApplyItemFormat(format, value);
-    Conversion c;
-    if (!ParseConversion(format.toLatin1(), c) || !IsFloatConversion(c.conversion))
+    ItemConversion c;
+    if (!ParseItemConversion(format.toLatin1(), c) || !IsFloatConversion(c.conversion))
         return sample;
     const int field = c.width > 0 ? std::min(c.width, kMaxItemFormatWidth) : fallbackWidth;
     const qsizetype around = c.prefix.size() + c.suffix.size();

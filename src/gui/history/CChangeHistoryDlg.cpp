@@ -26,7 +26,7 @@
 namespace {
 
 const QString kAllDevices = QStringLiteral("All devices");
-const QString kGeometryName = QStringLiteral("ChangeHistory");
+const QString kHistoryGeometryName = QStringLiteral("ChangeHistory");
 
 } // namespace
 
@@ -41,7 +41,7 @@ CChangeHistoryDlg* CChangeHistoryDlg::OpenFor(CConfigurationFrame& owner)
     if (!dialog) {
         dialog = new CChangeHistoryDlg(owner);
         dialog->Refresh();
-        if (!WindowGeometry::Restore(*dialog, kGeometryName))
+        if (!WindowGeometry::Restore(*dialog, kHistoryGeometryName))
             dialog->FitFirstColumns();
         WindowGeometry::FitOnScreen(*dialog);
         // The frame's own device first, when the history knows it.
@@ -67,7 +67,7 @@ void CChangeHistoryDlg::CloseFor(CConfigurationFrame& owner)
 
 void CChangeHistoryDlg::hideEvent(QHideEvent* event)
 {
-    WindowGeometry::Save(*this, kGeometryName);
+    WindowGeometry::Save(*this, kHistoryGeometryName);
     QDialog::hideEvent(event);
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kGeometryName = QStringLiteral("CompareWithDevice");
+const QString kCompareGeometryName = QStringLiteral("CompareWithDevice");
 
 // What a write did, for the message box after it.
 QString WriteSummary(const SelectiveWrite::Result& r)
@@ -65,7 +65,7 @@ CCompareDeviceDlg* CCompareDeviceDlg::OpenFor(CConfigurationFrame& owner)
         return nullptr;
     }
     if (made) {
-        if (!WindowGeometry::Restore(*dialog, kGeometryName))
+        if (!WindowGeometry::Restore(*dialog, kCompareGeometryName))
             dialog->FitColumns();
         WindowGeometry::FitOnScreen(*dialog);
     }
@@ -92,7 +92,7 @@ void CCompareDeviceDlg::CloseFor(CConfigurationFrame& owner)
 
 void CCompareDeviceDlg::hideEvent(QHideEvent* event)
 {
-    WindowGeometry::Save(*this, kGeometryName);
+    WindowGeometry::Save(*this, kCompareGeometryName);
     QDialog::hideEvent(event);
 }
 
