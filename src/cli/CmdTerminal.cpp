@@ -69,7 +69,7 @@ int CmdTerminal(const QStringList& args, CliContext& ctx)
     // The terminal works without an answering device too (its own commands, SHELL lines),
     // so a failed contact is said on stderr and the session goes on.
     if (connection->Connect(false) < CquillTrakDoc::ReadOnly)
-        ctx.err << "quarrant: " << session.NotAnsweringText(*connection) << "\n";
+        PrintError(ctx, session.NotAnsweringText(*connection));
 
     TerminalSession terminal(session.Ui());
     WireTerminalToCli(terminal, *connection, doc, ctx);
