@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -179,6 +180,15 @@ TEST_F(TransFrameTest, ListShowsLiteralsAndEditsARow)
     EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Translation"));
     EXPECT_EQ(view->columnWidth(0), 280);
     EXPECT_EQ(view->columnWidth(1), 280);
+    // In a window too narrow for both, the columns share the view instead of running past it.
+    const QSize opened = frame->size();
+    frame->resize(420, opened.height());
+    QCoreApplication::processEvents();
+    EXPECT_LE(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    frame->resize(opened);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(0), 280);
     EXPECT_EQ(view->model()->index(12, 0).data().toString(), QStringLiteral("Local Start Not Allowed"));
     EXPECT_EQ(view->font().family(), QStringLiteral("VGI Bold"));
 

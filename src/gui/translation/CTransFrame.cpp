@@ -71,7 +71,8 @@ CTransFrame::CTransFrame(FrameHost& host)
     QMenu* options = AddMenu(QStringLiteral("&Options"));
     options->addAction(command(kGeneralOptionsCommand, QStringLiteral("General..."), [this] { Host().OnGeneralOptions(this); }));
     options->addAction(command(kOptionsCommand, QStringLiteral("&Options for this Translation.."), [this] { OnOptions(); }));
-    resize(640, 600);
+    // Room for two texts of about 38 characters side by side at the application's font size.
+    resize(qMax(640, 84 * fontMetrics().averageCharWidth()), 600);
 }
 
 void CTransFrame::OnNewDocument()

@@ -90,10 +90,29 @@ void CTransView::Fill()
 {
     ApplyCharsetFont();
     m_model->Fill();
-    // A larger font widens the columns with it.
-    const int width = qMax(kColumnWidth, 36 * fontMetrics().averageCharWidth());
+    FitColumns();
+}
+
+int CTransView::PreferredColumnWidth() const
+{
+    return qMax(kColumnWidth, 36 * fontMetrics().averageCharWidth());
+}
+
+void CTransView::FitColumns()
+{
+    // Each column takes its preferred width, or half the view when the view is narrower than
+    // both: neither runs past the edge, and a longer text is elided in the middle (the tool
+    // tip has it whole).
+    const int half = isVisible() ? viewport()->width() / 2 : 0;
+    const int width = half > 0 ? qMin(PreferredColumnWidth(), half) : PreferredColumnWidth();
     setColumnWidth(0, width);
     setColumnWidth(1, width);
+}
+
+void CTransView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    FitColumns();
 }
 
 int CTransView::CurrentLiteral() const

@@ -29,6 +29,8 @@ class CTransView : public QTableView {
 public:
     static constexpr int kHelpContext = 200;
     static constexpr int kColumnWidth = 280;
+    // The width each text column asks for: kColumnWidth, or 36 characters at a larger font.
+    int PreferredColumnWidth() const;
 
     CTransView(CTranslation& doc, UserInterface& ui, QWidget* parent = nullptr);
     ~CTransView() override;
@@ -69,8 +71,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void FitColumns();
+
     CTranslation& m_doc;
     UserInterface& m_ui;
     CTransModel* m_model = nullptr;
