@@ -124,14 +124,26 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command, const 
         // one, then a blank line and the options: both are kept.
         QString options = parser.helpText();
         const int body = options.indexOf(QLatin1Char('\n'));
+        // "Usage: PROGRAM [options] ARGS...": what follows the program is a subcommand's synopsis.
+        const QString qtUsage = body >= 0 ? options.left(body) : options;
+        const int afterProgram = qtUsage.indexOf(QLatin1Char(' '), int(qstrlen("Usage: ")));
         options = body >= 0 ? options.mid(body + 1) : QString();
         if (options.startsWith(QLatin1Char('\n')))
             options.remove(0, 1);
         QString text = QStringLiteral("Usage: quarrant ") + command;
+        bool listed = false;
         for (const CliCommand& c : kCommands) {
-            if (command == QLatin1String(c.name))
+            if (command == QLatin1String(c.name)) {
                 text += QLatin1Char(' ') + QLatin1String(c.synopsis) + QStringLiteral("\n\n")
                     + QLatin1String(c.summary) + QLatin1Char('\n');
+                listed = true;
+            }
+        }
+        if (!listed) {
+            // A subcommand (eq check, lang set): its options and arguments as the parser knows them.
+            if (afterProgram > 0)
+                text += qtUsage.mid(afterProgram).replace(QStringLiteral("[options]"), QStringLiteral("[OPTIONS]"));
+            text += QLatin1Char('\n');
         }
         return text + QLatin1Char('\n') + options;
     };

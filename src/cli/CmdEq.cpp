@@ -214,8 +214,8 @@ int EqCheck(const QStringList& args, CliContext& ctx)
     const QCommandLineOption in(QStringLiteral("in"), QStringLiteral("Check as a line of this set (its temporaries)."),
                                 QStringLiteral("FILE.EQF"));
     parser.addOptions({targetOptions.target, targetOptions.number, in});
-    parser.addPositionalArgument(QStringLiteral("EXPRESSION...|FILE.EQF"),
-                                 QStringLiteral("The expression, or an equation set whose every line is checked."));
+    parser.addPositionalArgument(QStringLiteral("EXPRESSION..."),
+                                 QStringLiteral("The expression, or FILE.EQF: an equation set whose every line is checked."));
     int exitCode = ExitOk;
     const QStringList separated = CliExpressionArguments::Separate(args, {targetOptions.target, targetOptions.number, in});
     if (!ParseCommandLine(parser, QStringLiteral("eq check"), separated, ctx, &exitCode, 1))

@@ -61,17 +61,15 @@ void PrintLangUsage(QTextStream& s)
     s << "\nEach subcommand takes --help.\n";
 }
 
-// Parses a subcommand's arguments. Its --help leads with the subcommand's synopsis and
-// summary, then the options as every command lists them.
+// Parses a subcommand's arguments. Its --help has the subcommand's summary under the usage
+// line, then the options as every command lists them.
 bool ParseLang(QCommandLineParser& parser, const char* sub, const QStringList& args, CliContext& ctx, int* exitCode,
                int minPositional, int maxPositional)
 {
     const QString command = QStringLiteral("lang ") + QLatin1String(sub);
-    if (args.contains(QLatin1String("-h")) || args.contains(QLatin1String("--help"))) {
-        for (const LangCommand& c : kLangCommands) {
-            if (qstrcmp(c.name, sub) == 0)
-                ctx.out << "quarrant " << command << " " << c.synopsis << "\n" << c.summary << "\n\n";
-        }
+    for (const LangCommand& c : kLangCommands) {
+        if (qstrcmp(c.name, sub) == 0)
+            parser.setApplicationDescription(QLatin1String(c.summary));
     }
     return ParseCommandLine(parser, command, args, ctx, exitCode, minPositional, maxPositional);
 }

@@ -136,6 +136,24 @@ TEST_F(CliConventionsTest, AnUnknownCommandNamesTheClosestOnes)
     EXPECT_TRUE(r.err.startsWith(QLatin1String("quarrant: unknown command 'shwo'"))) << qPrintable(r.err);
 }
 
+TEST_F(CliConventionsTest, SubcommandHelpLeadsWithItsWholeUsageLine)
+{
+    const struct {
+        QStringList args;
+        const char* usage;
+    } cases[] = {
+        {Words({"eq", "check", "--help"}), "Usage: quarrant eq check [OPTIONS] EXPRESSION...\n"},
+        {Words({"lang", "set", "--help"}), "Usage: quarrant lang set [OPTIONS] FILE.LGF INDEX TEXT\n\nSet the translation"},
+        {Words({"show", "--help"}), "Usage: quarrant show FILE.qcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith(c.usage)) << r.out.left(300).constData();
+    }
+}
+
 TEST_F(CliConventionsTest, JsonOfEveryCommandThatReportsAResult)
 {
     SimProcess sim;
