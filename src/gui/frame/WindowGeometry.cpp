@@ -1,6 +1,8 @@
 // Window geometry kept in the settings and fitted to the screen (see WindowGeometry.h).
 #include "frame/WindowGeometry.h"
 
+#include "AppSettings.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -8,11 +10,6 @@
 #include <QWidget>
 
 namespace {
-
-QSettings AppSettings()
-{
-    return QSettings(QStringLiteral("Vandt Gauge"), QStringLiteral("Quarrant Liquid"));
-}
 
 // The window manager's frame around the window's client area; estimated before the first show.
 QMargins FrameMargins(const QWidget& window)
